@@ -19,7 +19,8 @@ void click(QWidget* w, QPoint at = QPoint(-1, -1)) {
 // The jump buttons' captions as the user reads them.
 QStringList captions(Home& h) {
   QStringList out;
-  for (QPushButton* b : h.form.jump_page) out << b->text().replace("&&", "&");
+  for (int n = 1; n <= 15; ++n)
+    out << h.child<QPushButton>(QStringLiteral("jump_page_%1").arg(n))->text().replace("&&", "&");
   return out;
 }
 
@@ -45,38 +46,40 @@ class HomeSelectorTest : public QObject {
 
 void HomeSelectorTest::overlayControls() {
   Home h;
-  TQuillnoteForm& f = h.form;
-  QCOMPARE(f.fadepage->parentWidget(), f.PageSelect);
-  QCOMPARE(f.fadepage->geometry(), QRect(0, 0, 433, 449));
+  QWidget* selector = h.child("PageSelect");
+  QLabel* fadepage = h.label("fadepage");
+  QLabel* title = h.label("Label1");
+  QCOMPARE(fadepage->parentWidget(), selector);
+  QCOMPARE(fadepage->geometry(), QRect(0, 0, 433, 449));
   // The backdrop is decoded when the selector is first opened, and shown from then on.
-  QVERIFY(f.fadepage->pixmap().isNull());
-  f.pg_pages_viewClick();
-  QVERIFY(f.PageSelect->isVisible());
-  QCOMPARE(f.fadepage->pixmap().toImage(), ui::picture("selector_card").toImage());
+  QVERIFY(fadepage->pixmap().isNull());
+  click(h.label("pg_pages_view"));
+  QVERIFY(selector->isVisible());
+  QCOMPARE(fadepage->pixmap().toImage(), ui::picture("selector_card").toImage());
   for (int n = 1; n <= 15; ++n) {
-    QPushButton* b = f.findChild<QPushButton*>(QStringLiteral("jump_page_%1").arg(n));
+    QPushButton* b = h.child<QPushButton>(QStringLiteral("jump_page_%1").arg(n));
     QVERIFY(b);
-    QCOMPARE(b->parentWidget(), f.PageSelect);
+    QCOMPARE(b->parentWidget(), selector);
     QCOMPARE(b->geometry(), QRect(19, 53 + 25 * (n - 1), 390, 22));
     QCOMPARE(b->property("tag").toInt(), n);
     QVERIFY(b->isFlat());
   }
-  QCOMPARE(f.Label1->parentWidget(), f.PageSelect);
-  QCOMPARE(f.Label1->geometry().topLeft(), QPoint(136, 14));
-  QCOMPARE(f.Label1->width(), 178);
-  QVERIFY(f.Label1->height() >= 33);
-  QVERIFY(f.Label1->height() >= f.Label1->sizeHint().height());  // nothing cut off
-  QCOMPARE(f.Label1->text(), QStringLiteral("Page Selector"));
-  QCOMPARE(f.Label1->font().pixelSize(), 27);
-  QCOMPARE(f.Label1->palette().color(QPalette::WindowText), ui::sys::WindowText);
+  QCOMPARE(title->parentWidget(), selector);
+  QCOMPARE(title->geometry().topLeft(), QPoint(136, 14));
+  QCOMPARE(title->width(), 178);
+  QVERIFY(title->height() >= 33);
+  QVERIFY(title->height() >= title->sizeHint().height());  // nothing cut off
+  QCOMPARE(title->text(), QStringLiteral("Page Selector"));
+  QCOMPARE(title->font().pixelSize(), 27);
+  QCOMPARE(title->palette().color(QPalette::WindowText), ui::sys::WindowText);
   // The buttons lie over the backdrop.
-  QCOMPARE(f.PageSelect->childAt(200, 64), f.jump_page[0]);
+  QCOMPARE(selector->childAt(200, 64), h.child<QPushButton>("jump_page_1"));
 }
 
 void HomeSelectorTest::captionsComeFromDescriptionsWhenOpened() {
   Home h;
-  click(h.form.pg_pages_view);
-  QVERIFY(h.form.PageSelect->isVisible());
+  click(h.label("pg_pages_view"));
+  QVERIFY(h.child("PageSelect")->isVisible());
   QCOMPARE(captions(h), nothingHere());
 
   QStringList about = home_testing::repeated("click to edit page description", 15);
@@ -84,13 +87,13 @@ void HomeSelectorTest::captionsComeFromDescriptionsWhenOpened() {
   about[5] = "";
   about[6] = "R&D notes";
   testing_support::writeBytes("Data/Lg_Delphi/aboutpages.txt", home_testing::crlf(about));
-  QTRY_COMPARE(h.form.page_txt[3]->toolTip(), QStringLiteral("Generics"));
+  QTRY_COMPARE(h.label("page_txt_4")->toolTip(), QStringLiteral("Generics"));
   // The open overlay keeps what it was opened with.
   QCOMPARE(captions(h), nothingHere());
 
-  click(h.form.pg_pages_view);  // closes
-  click(h.form.pg_pages_view);  // opens with the new descriptions
-  QVERIFY(h.form.PageSelect->isVisible());
+  click(h.label("pg_pages_view"));  // closes
+  click(h.label("pg_pages_view"));  // opens with the new descriptions
+  QVERIFY(h.child("PageSelect")->isVisible());
   QStringList expected = nothingHere();
   expected[3] = "4. Generics";
   expected[5] = "6. ";
@@ -101,44 +104,44 @@ void HomeSelectorTest::captionsComeFromDescriptionsWhenOpened() {
 void HomeSelectorTest::iconToggles() {
   Home h;
   QVERIFY(QTest::qWaitForWindowExposed(&h.form));
-  click(h.form.pg_pages_view);
-  QVERIFY(h.form.PageSelect->isVisible());
+  click(h.label("pg_pages_view"));
+  QVERIFY(h.child("PageSelect")->isVisible());
   // The icon's right part stays clear of the open overlay, so it can close it again.
-  const QPoint iconCentre = h.form.pg_pages_view->geometry().center();
-  QCOMPARE(h.form.childAt(iconCentre), h.form.pg_pages_view);
-  click(h.form.pg_pages_view);
-  QVERIFY(h.form.PageSelect->isHidden());
-  QCOMPARE(h.form.currentpage, 1);
+  const QPoint iconCentre = h.label("pg_pages_view")->geometry().center();
+  QCOMPARE(h.form.childAt(iconCentre), h.label("pg_pages_view"));
+  click(h.label("pg_pages_view"));
+  QVERIFY(h.child("PageSelect")->isHidden());
+  QCOMPARE(h.form.currentpage(), 1);
 }
 
 void HomeSelectorTest::jumpShowsPageAndCloses() {
   Home h;
   testing_support::writeBytes(home_testing::page("Lg_Delphi", 9) + "/topics.txt", "Streams\r\n");
-  click(h.form.pg_pages_view);
-  click(h.form.jump_page[8]);
-  QVERIFY(h.form.PageSelect->isHidden());
-  QCOMPARE(h.form.currentpage, 9);
+  click(h.label("pg_pages_view"));
+  click(h.child<QPushButton>("jump_page_9"));
+  QVERIFY(h.child("PageSelect")->isHidden());
+  QCOMPARE(h.form.currentpage(), 9);
   QCOMPARE(h.topic(1)->text(), QStringLiteral("Streams"));
-  QCOMPARE(h.form.page_txt[8]->palette().color(QPalette::WindowText), ui::rgb::Black);
-  QCOMPARE(h.form.page_txt[0]->palette().color(QPalette::WindowText), ui::rgb::White);
+  QCOMPARE(h.label("page_txt_9")->palette().color(QPalette::WindowText), ui::rgb::Black);
+  QCOMPARE(h.label("page_txt_1")->palette().color(QPalette::WindowText), ui::rgb::White);
 }
 
 void HomeSelectorTest::backdropCloses() {
   Home h;
-  click(h.form.pg_pages_view);
-  click(h.form.fadepage, QPoint(8, 440));  // beside and below the buttons
-  QVERIFY(h.form.PageSelect->isHidden());
-  QCOMPARE(h.form.currentpage, 1);
+  click(h.label("pg_pages_view"));
+  click(h.label("fadepage"), QPoint(8, 440));  // beside and below the buttons
+  QVERIFY(h.child("PageSelect")->isHidden());
+  QCOMPARE(h.form.currentpage(), 1);
 }
 
 void HomeSelectorTest::languagesInertWhileOpen() {
   Home h;
-  click(h.form.pg_pages_view);
+  click(h.label("pg_pages_view"));
   click(h.label("LG_Python"));
-  QCOMPARE(h.form.currentLG, QStringLiteral("Lg_Delphi"));
-  click(h.form.fadepage, QPoint(8, 440));
+  QCOMPARE(h.form.currentLG(), QStringLiteral("Lg_Delphi"));
+  click(h.label("fadepage"), QPoint(8, 440));
   click(h.label("LG_Python"));
-  QCOMPARE(h.form.currentLG, QStringLiteral("Lg_Python"));
+  QCOMPARE(h.form.currentLG(), QStringLiteral("Lg_Python"));
 }
 
 QUILL_TEST_MAIN(HomeSelectorTest)
