@@ -3,9 +3,23 @@
 #include <utility>
 
 #include "store/datatree.h"
+#include "store/ioerror.h"
 #include "store/linefile.h"
 
 namespace store {
+
+namespace {
+// Makes the folder of language `key`. Another Quillnote started in the same folder at the
+// same time may put its own in place first: the language is then there whole, and the start
+// that lost the race has nothing to report.
+void makeLanguage(const QString& key) {
+  try {
+    createstruture(languageFolder(key));
+  } catch (const IoError&) {
+    if (!folderExists(languageFolder(key))) throw;
+  }
+}
+}  // namespace
 
 Bootstrap::Bootstrap(const QString& first)
     : start_(std::async(std::launch::async, &Bootstrap::begin, first)) {}
@@ -20,8 +34,7 @@ Bootstrap::Start Bootstrap::begin(const QString& first) {
   start.later = missingLanguages();
   start.created = !start.later.isEmpty();
   // The languages are made in their order: the first one here only when none comes before it.
-  if (start.created && start.later.first() == first)
-    createstruture(languageFolder(start.later.takeFirst()));
+  if (start.created && start.later.first() == first) makeLanguage(start.later.takeFirst());
   return start;
 }
 
@@ -59,7 +72,7 @@ std::exception_ptr Bootstrap::takeError() {
 
 void Bootstrap::makeRest() {
   try {
-    for (const QString& key : later_) createstruture(languageFolder(key));
+    for (const QString& key : later_) makeLanguage(key);
   } catch (...) {
     error_ = std::current_exception();
   }

@@ -18,8 +18,13 @@ namespace store {
 
 namespace {
 
+// Makes the folder `path`. One that another Quillnote made meanwhile is as good as made.
 void makeFolder(const QString& path) {
-  if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) throwErrno(errno);
+  if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return;
+  const int err = errno;
+  if (err == EEXIST && folderExists(path)) return;
+  throw IoError(codeFromErrno(err), QStringLiteral("The folder ") + shownPath(path) +
+                                        QStringLiteral(" could not be made"));
 }
 
 QStringList repeated(const QString& line, int count) {
@@ -214,24 +219,27 @@ void createstruture(const QString& lang) {
   const QString folder = lang.endsWith(u'/') ? lang.chopped(1) : lang;
   const QString key = folder.mid(folder.lastIndexOf(u'/') + 1);
   const QByteArray target = QFile::encodeName(folder);
+  const QString failed = QStringLiteral("The language folder ") + shownPath(folder) +
+                         QStringLiteral(" could not be made");
   struct stat st;
-  if (::lstat(target.constData(), &st) == 0) throw IoError(kAlreadyExists);
+  if (::lstat(target.constData(), &st) == 0) throw IoError(kAlreadyExists, failed);
   int lock = -1;
-  const QString temp = makeLockedFolder(key, lock);
+  QString temp;
+  telling(failed, [&] { temp = makeLockedFolder(key, lock); });
   const auto abandon = [&] {
     QDir(temp).removeRecursively();
     if (lock >= 0) ::close(lock);
   };
   try {
     fillLanguage(temp);
-  } catch (const IoError&) {
+  } catch (const IoError& e) {
     abandon();
-    throw;
+    throw IoError(e.code(), failed);
   }
   if (::rename(QFile::encodeName(temp).constData(), target.constData()) != 0) {
     const int err = errno;
     abandon();
-    throwErrno(err);
+    throw IoError(codeFromErrno(err), failed);
   }
   // The lock file goes once the language is in place, so no clean-up ever finds its folder
   // without it.
@@ -241,7 +249,9 @@ void createstruture(const QString& lang) {
 
 bool bootstrapThemeFile(Flush flush) {
   if (fileExists(themePath())) return false;
-  writeLines(themePath(), {QStringLiteral("light")}, flush);
+  telling(QStringLiteral("The theme file ") + shownPath(themePath()) +
+              QStringLiteral(" could not be made"),
+          [&] { writeLines(themePath(), {QStringLiteral("light")}, flush); });
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "store/ioerror.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace store {
 
@@ -22,9 +23,51 @@ QString ioMessage(int code) {
       return QStringLiteral("Invalid numeric input");
     case kRangeCheck:
       return QStringLiteral("Range check error");
+    case kFileNotOpen:
+      return QStringLiteral("File not open");
+    case kSharingViolation:
+      return QStringLiteral("The file is in use by another program");
+    case kAlreadyExists:
+      return QStringLiteral("Something else of that name is in the way");
+    case kDeviceError:
+      return QStringLiteral("The disk reported an input/output error");
     default:
-      return QStringLiteral("I/O error %1").arg(code);
+      break;
   }
+  // The system's reasons, in the same words whatever language the desktop speaks.
+  switch (code - kSystemErrorBase) {
+    case ELOOP:
+      return QStringLiteral("Too many levels of symbolic links");
+    case ENOTEMPTY:
+      return QStringLiteral("Folder not empty");
+    case EFBIG:
+      return QStringLiteral("File too large");
+    case ENXIO:
+      return QStringLiteral("No such device or address");
+    case ENODEV:
+      return QStringLiteral("No such device");
+    case ENOMEM:
+      return QStringLiteral("Out of memory");
+    case ESTALE:
+      return QStringLiteral("The network file system lost the file");
+    case EXDEV:
+      return QStringLiteral("Not on the same file system");
+    case EMLINK:
+      return QStringLiteral("Too many links");
+    case EAGAIN:
+      return QStringLiteral("Resource temporarily unavailable");
+    default:
+      break;
+  }
+  if (code > kSystemErrorBase) {
+    const char* words = ::strerror(code - kSystemErrorBase);
+    if (words && *words) return QString::fromLocal8Bit(words);
+  }
+  return QStringLiteral("Error %1").arg(code);
+}
+
+QString shownPath(const QString& path) {
+  return path.startsWith(QStringLiteral("./")) ? path.mid(2) : path;
 }
 
 int codeFromErrno(int err) {
@@ -58,7 +101,24 @@ int codeFromErrno(int err) {
   }
 }
 
-IoError::IoError(int code) : std::runtime_error(ioMessage(code).toStdString()), code_(code) {}
+namespace {
+QString withFailure(const QString& failed, int code) {
+  if (failed.isEmpty()) return ioMessage(code);
+  QString reason = ioMessage(code);
+  // "Disk full" reads on as "...: disk full"; a name of the system's keeps its letters.
+  if (reason.size() > 1 && reason.at(1).isLower()) reason[0] = reason.at(0).toLower();
+  return failed + QStringLiteral(": ") + reason;
+}
+}  // namespace
+
+IoError::IoError(int code) : IoError(code, QString()) {}
+
+IoError::IoError(int code, const QString& failed)
+    : std::runtime_error(withFailure(failed, code).toStdString()), code_(code), failed_(failed) {}
+
+QString IoError::message() const {
+  return withFailure(failed_, code_);
+}
 
 void throwErrno(int err) {
   throw IoError(codeFromErrno(err));

@@ -5,6 +5,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "store/filestamp.h"
+
 namespace store {
 
 // Program error codes.
@@ -27,9 +29,14 @@ enum IoCode : int {
 // each keeps a distinct, stable "I/O error %d" message (e.g. EFBIG gives "I/O error 1027").
 inline constexpr int kSystemErrorBase = 1000;
 
-// "File not found", "File access denied", "Disk full", "Range check error", and
-// "I/O error %d" for every code without a message of its own.
+// Why an operation failed, in words: "File not found", "File access denied", "Disk full",
+// "Range check error", ... for the program's codes, and the system's reason for the others
+// ("Too many levels of symbolic links" for ELOOP). No message is a bare number.
 QString ioMessage(int code);
+
+// A path as the user knows it, relative to the folder the program runs in:
+// "./Data/options.dat" gives "Data/options.dat".
+QString shownPath(const QString& path);
 
 // The program code for a system error number (errno): ENOENT, ENOTDIR 2; ENAMETOOLONG,
 // EINVAL 3; EMFILE, ENFILE 4; EACCES, EPERM, EROFS, EISDIR 5; ENOSPC, EDQUOT 101;
@@ -40,11 +47,40 @@ int codeFromErrno(int err);
 class IoError : public std::runtime_error {
  public:
   explicit IoError(int code);
+  // The error `code` met while doing what `failed` says could not be done ("The editor
+  // settings could not be saved in Data/UserSettings/options.txt"): its message says both.
+  IoError(int code, const QString& failed);
   int code() const { return code_; }
-  QString message() const { return ioMessage(code_); }
+  // The reason alone, or with what failed before it: "<failed>: <reason>".
+  QString message() const;
+  // The reason alone ("Disk full").
+  QString reason() const { return ioMessage(code_); }
 
  private:
   int code_;
+  QString failed_;
+};
+
+// Runs `step`; an IoError it throws is thrown again saying what failed (see IoError).
+template <class F>
+void telling(const QString& failed, F&& step) {
+  try {
+    step();
+  } catch (const IoError& e) {
+    throw IoError(e.code(), failed);
+  }
+}
+
+// A write whose new content is in place but whose folder could not be flushed to disk, so
+// that after a power loss the old content may be back: a failed write all the same. It
+// tells the stamp of the file that is now in place, which the program itself wrote.
+class FlushError : public IoError {
+ public:
+  FlushError(int code, const FileStamp& written) : IoError(code), written_(written) {}
+  const FileStamp& written() const { return written_; }
+
+ private:
+  FileStamp written_;
 };
 
 // Throws the IoError for the system error number `err`.

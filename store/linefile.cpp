@@ -232,12 +232,15 @@ FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush fl
   // What earlier writes of this file that did not finish left behind goes now.
   removeStaleTemporaries(QFile::decodeName(folder), QFile::decodeName(base));
   if (flush == Flush::Later) return written;
-  // Make the rename itself durable. The new content is already in place, so a folder that
-  // cannot be flushed (some file systems refuse) is not reported as a failed write.
+  // Make the rename itself durable. Until the folder is on disk a power loss may bring the
+  // old content back, so a flush that fails is a failed write. A folder that this system
+  // cannot flush at all (it says so, or cannot be opened to read) has nothing to wait for.
   const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
-    (void)::fsync(dfd);
+    const int err = ::fsync(dfd) == 0 ? 0 : errno;
     ::close(dfd);
+    if (err != 0 && err != EINVAL && err != ENOTSUP && err != EOPNOTSUPP)
+      throw FlushError(codeFromErrno(err), written);
   }
   return written;
 }

@@ -98,7 +98,8 @@ void ModifyLine(const QString& fn, int index, const QString& newText);
 // files of `path` are removed after it. Only a file is replaced: a named pipe or device in its
 // place gives "File access denied", and so does an existing file that the user may not write
 // in place (read-only), as writing it in place would. Returns the stamp of the file written.
-// Throws IoError; on failure `path` is untouched and the temporary file removed.
+// Throws IoError; on failure `path` is untouched and the temporary file removed, except when
+// only the folder's flush failed: then FlushError, with the new content in place.
 FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush flush = Flush::Now);
 
 // Flushes to disk everything written on the file system that holds `folder`. Throws IoError.

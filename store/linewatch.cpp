@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "store/ioerror.h"
 #include "store/linefile.h"
 
 namespace store {
@@ -40,7 +41,11 @@ bool WatchedLineFile::refresh(const QString& path, int count, long long nowNs) {
     seen = stampOf(st);
     isFile = !S_ISDIR(st.st_mode);
   } else if (errno != ENOENT && errno != ENOTDIR) {
-    seen.error = errno;
+    // Neither there nor missing: a folder on the way that may not be looked into, a link
+    // that leads back to itself. The file may well hold lines, so it is not shown as empty.
+    const int err = errno;
+    trusted_ = false;
+    throwErrno(err);
   }
   if (trusted_ && seen == stamp_) return false;
 

@@ -29,7 +29,9 @@ class WatchedLineFile {
   // count, a new stamp, a racy read), reads its first `count` lines as readLineFile does.
   // Returns whether it read anything or the file's existence changed; false means
   // lines() and exists() are as before. Throws IoError when the file exists but cannot be
-  // read; the next call then reads it again. `nowNs` is the clock at the call.
+  // read, or when it cannot be told whether it exists (a folder on its path that may not be
+  // looked into, a link loop); the next call then looks again. `nowNs` is the clock at the
+  // call.
   bool refresh(const QString& path, int count, long long nowNs = clockNs());
 
   // Whether a file (anything but a folder) was at the path at the last call.

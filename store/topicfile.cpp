@@ -113,9 +113,15 @@ bool decodeUtf8Lines(QByteArrayView bytes, QString& text) {
   return true;
 }
 
-// What follows a byte-order mark; a further mark right after it is part of the text.
+// What follows a byte-order mark; a further mark right after it is part of the text. An odd
+// last byte is half a character: it is kept as a character of its own, with the byte's
+// value, so that saving the topic again does not lose it.
 QString decodeAfterMark(QStringDecoder::Encoding encoding, QByteArrayView bytes) {
-  return QStringDecoder(encoding, QStringDecoder::Flag::ConvertInitialBom).decode(bytes);
+  const bool odd = bytes.size() % 2 != 0;
+  QString text = QStringDecoder(encoding, QStringDecoder::Flag::ConvertInitialBom)
+                     .decode(odd ? bytes.chopped(1) : bytes);
+  if (odd) text += QChar(uchar(bytes.back()));
+  return text;
 }
 
 #ifdef __SSE2__

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <tuple>
 #include <vector>
@@ -164,6 +165,46 @@ TEST(Bootstrap, FirstRunCreatesExactlyTheTree) {
   EXPECT_EQ(snap.at("./Data/options.dat").bytes, QByteArray("light\r\n"));
 }
 
+// Two Quillnotes started together in an empty folder: each finds the tree missing and makes
+// it, and whichever puts a language in place first, neither meets an error and the tree is
+// whole, once.
+TEST(Bootstrap, TwoStartsTogetherBothSucceed) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    WorkDir wd;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t children[2];
+    for (pid_t& child : children) {
+      child = ::fork();
+      if (child == 0) {
+        char c;
+        ::close(go[1]);
+        if (::read(go[0], &c, 1) != 1) ::_exit(3);
+        try {
+          store::makeDataTree();
+        } catch (const store::IoError& e) {
+          std::cerr << e.what() << '\n';
+          ::_exit(1);
+        }
+        ::_exit(0);
+      }
+      ASSERT_GT(child, 0);
+    }
+    ::close(go[0]);
+    ASSERT_EQ(::write(go[1], "ab", 2), 2);  // both start at once
+    ::close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const Snapshot snap = snapshot("./Data");
+    EXPECT_EQ(snap.size(), size_t(2 + 9 * 3 + 9 * 15 * 2));
+    for (const QString& key : store::languageKeys()) expectDefaultLanguage(snap, key);
+  }
+}
+
 TEST(Bootstrap, SecondRunChangesNothing) {
   WorkDir wd;
   bootstrap();
@@ -306,7 +347,9 @@ TEST(Bootstrap, FailuresStopWithAnError) {
     WorkDir wd;
     writeBytes("Data", "not a folder");
     EXPECT_EQ(ioCodeOf(tree), store::kAlreadyExists);
-    EXPECT_EQ(store::IoError(store::kAlreadyExists).message(), QString("I/O error 183"));
+    EXPECT_EQ(store_test::ioMessageOf(tree),
+              QString("The folder Data could not be made: something else of that name is in "
+                      "the way"));
     EXPECT_EQ(readBytes("Data"), QByteArray("not a folder"));
   }
   {

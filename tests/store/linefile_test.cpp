@@ -17,6 +17,7 @@
 #include "store/settings.h"
 #include "store/topicfile.h"
 #include "store_test_util.h"
+#include "support/folderflushfault.h"
 #include "support/workdir.h"
 
 using store_test::ioCodeOf;
@@ -286,18 +287,42 @@ TEST(LineReplacement, RefusesMissingFileAndNegativeIndex) {
   EXPECT_EQ(readBytes("f.txt"), QByteArray("a\r\nb\r\n"));
 }
 
-TEST(IoErrors, MessagesByCode) {
-  const std::vector<std::pair<int, const char*>> cases = {
-      {2, "File not found"},          {3, "Invalid filename"},          {4, "Too many open files"},
-      {5, "File access denied"},      {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {103, "I/O error 103"},           {183, "I/O error 183"},
-      {32, "I/O error 32"},           {201, "Range check error"},       {1117, "I/O error 1117"},
+// Every message says why in words, never as a bare number; told with what failed, it says
+// that first.
+TEST(IoErrors, MessagesSayWhatFailedAndWhy) {
+  const QString settings = QStringLiteral("The editor settings could not be saved in x.txt");
+  const std::vector<std::tuple<int, QString, const char*>> cases = {
+      {2, {}, "File not found"},
+      {3, {}, "Invalid filename"},
+      {4, {}, "Too many open files"},
+      {5, {}, "File access denied"},
+      {100, {}, "Read beyond end of file"},
+      {101, {}, "Disk full"},
+      {106, {}, "Invalid numeric input"},
+      {201, {}, "Range check error"},
+      {103, {}, "File not open"},
+      {32, {}, "The file is in use by another program"},
+      {183, {}, "Something else of that name is in the way"},
+      {store::codeFromErrno(EIO), {}, "The disk reported an input/output error"},
+      {store::codeFromErrno(ELOOP), {}, "Too many levels of symbolic links"},
+      {store::codeFromErrno(ENOTEMPTY), {}, "Folder not empty"},
+      {store::codeFromErrno(EFBIG), {}, "File too large"},
+      {store::codeFromErrno(ENXIO), {}, "No such device or address"},
+      {101, settings, "The editor settings could not be saved in x.txt: disk full"},
+      {5, settings, "The editor settings could not be saved in x.txt: file access denied"},
+      {store::codeFromErrno(EIO), QStringLiteral("The folder Data could not be made"),
+       "The folder Data could not be made: the disk reported an input/output error"},
   };
-  for (const auto& [code, text] : cases) {
-    SCOPED_TRACE(code);
-    EXPECT_EQ(store::ioMessage(code), QString(text));
-    EXPECT_STREQ(store::IoError(code).what(), text);
+  for (const auto& [code, failed, text] : cases) {
+    SCOPED_TRACE(text);
+    const store::IoError error =
+        failed.isEmpty() ? store::IoError(code) : store::IoError(code, failed);
+    EXPECT_EQ(error.message(), QString(text));
+    EXPECT_STREQ(error.what(), text);
+    EXPECT_EQ(error.code(), code);
+    EXPECT_FALSE(error.message().contains(QString::number(code)));
   }
+  EXPECT_EQ(store::shownPath("./Data/options.dat"), QString("Data/options.dat"));
 }
 
 TEST(IoErrors, CodesFromSystemErrors) {
@@ -409,6 +434,39 @@ TEST(AtomicWrite, FailedWriteKeepsOldBytes) {
   EXPECT_EQ(code, store::codeFromErrno(EFBIG));
   EXPECT_EQ(readBytes("topic.txt"), QByteArray("the old text\r\n"));
   EXPECT_EQ(entriesOf("."), QStringList{"topic.txt"});
+}
+
+// The new content is in place when the folder's flush fails: a device error or a full disk
+// there is a failed write (the file written is told), while a folder this system cannot
+// flush at all is no failure.
+TEST(AtomicWrite, FolderThatCannotBeFlushed) {
+  struct Case {
+    int err;
+    int code;  // 0: the write succeeds
+  };
+  for (const Case& c :
+       {Case{EIO, store::codeFromErrno(EIO)}, Case{ENOSPC, store::kDiskFull}, Case{EINVAL, 0}}) {
+    SCOPED_TRACE(c.err);
+    WorkDir wd;
+    writeBytes("topic.txt", "old\r\n");
+    int code = 0;
+    store::FileStamp told;
+    {
+      testing_support::FolderFlushFault fault(c.err);
+      try {
+        store::writeFileAtomic("topic.txt", "new\r\n");
+      } catch (const store::FlushError& e) {
+        code = e.code();
+        told = e.written();
+      }
+    }
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(readBytes("topic.txt"), QByteArray("new\r\n"));
+    if (c.code != 0) {
+      EXPECT_EQ(told, store::stampOf("topic.txt"));
+    }
+    EXPECT_EQ(entriesOf("."), QStringList{"topic.txt"});
+  }
 }
 
 // A named pipe or a device in a file's place (or named by a link) is neither read, which

@@ -118,13 +118,44 @@ TEST(WatchedLineFile, AnotherPathOrCountIsReadAgain) {
 }
 
 // A file that cannot be read fails at every look: a failure is never taken for "unchanged".
+// A file that cannot be read, or of which it cannot even be told whether it is there, is an
+// error at every look, never an empty page; only a file that is not there is none.
 TEST(WatchedLineFile, AFileThatCannotBeReadFailsEveryTime) {
-  WorkDir wd;
-  ASSERT_EQ(::mkfifo("topics.txt", 0644), 0);
-  store::WatchedLineFile file;
-  for (int look = 0; look < 2; ++look) {
-    SCOPED_TRACE(look);
-    EXPECT_EQ(store_test::ioCodeOf([&] { file.refresh(kPath, 3, later()); }), store::kAccessDenied);
+  struct Case {
+    const char* name;
+    QString path;
+    std::function<void()> make;
+    int code;
+    bool asUser = false;  // permissions must bind
+  };
+  const std::vector<Case> cases = {
+      {"not there", "gone/topics.txt", [] {}, 0},
+      {"named pipe", kPath, [] { ::mkfifo("topics.txt", 0644); }, store::kAccessDenied},
+      {"link loop on the way", "loop/topics.txt", [] { QFile::link("loop", "loop"); },
+       store::codeFromErrno(ELOOP)},
+      {"folder nobody may look into", "page/topics.txt",
+       [] {
+         QDir().mkdir("page");
+         writeBytes("page/topics.txt", "Loops\r\n");
+         ::chmod("page", 0);
+       },
+       store::kAccessDenied, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDir wd;
+    ::chmod(QFile::encodeName(wd.path()).constData(), 0755);  // reachable for "nobody"
+    c.make();
+    store::WatchedLineFile file;
+    for (int look = 0; look < 2; ++look) {
+      SCOPED_TRACE(look);
+      const auto refresh = [&] { file.refresh(c.path, 3, later()); };
+      const int code =
+          c.asUser ? store_test::ioCodeWithoutRoot(refresh) : store_test::ioCodeOf(refresh);
+      if (code == -1) GTEST_SKIP() << "cannot take the rights of an ordinary user here";
+      EXPECT_EQ(code, c.code);
+    }
+    ::chmod("page", 0755);
   }
 }
 

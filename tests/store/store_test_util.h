@@ -54,6 +54,16 @@ inline int ioCodeOf(const std::function<void()>& body) {
   return 0;
 }
 
+// The message of the IoError `body` throws, empty when it throws nothing.
+inline QString ioMessageOf(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const store::IoError& e) {
+    return e.message();
+  }
+  return QString();
+}
+
 // Runs `body` where folder permissions apply: directly for an ordinary user, in a child
 // process that has given up root for the "nobody" account otherwise. Returns the IoError
 // code `body` threw (0 for none, -1 when the child could not run it).

@@ -52,6 +52,13 @@ TEST(TopicFile, DecodesWhatIsOnDisk) {
                   10),
        u8("a\n€")},
       {"utf-16 be", QByteArray("\xFE\xFF\0a\0\r\0b", 8), "a\nb"},
+      // Half a character at the end is kept as a character, not dropped.
+      {"utf-16 le odd last byte",
+       QByteArray("\xFF\xFE"
+                  "a\0B",
+                  5),
+       "aB"},
+      {"utf-16 be odd last byte", QByteArray("\xFE\xFF\0a\xE9", 5), u8("aé")},
       {"latin-1 byte", "caf\xE9\r\n", u8("café\n")},
       // A UTF-8 text with a byte or two from elsewhere: only those bytes fall back.
       {"stray bytes in utf-8 text", "Caf\xC3\xA9 \xE2\x9C\x93 na\xEFve \xE2\x82 \xC3\xA9t\xC3\xA9",
