@@ -54,9 +54,14 @@ void TErrorFrame::StartHandle(const QString& mode, const QString& Text, const QS
   errortext->setText(Text);
   errortext2->setText(Text2);
   e_Button->setText(BtLabel);
-  ui::showFor(this, opener_);
+  ui::showFor(this, opener_, keyboard_);
+  keyboard_ = ui::Keyboard::Take;  // chosen for one notice at a time
 }
 
 void TErrorFrame::setOpener(QWidget* opener) {
   opener_ = opener;
+}
+
+void TErrorFrame::setKeyboard(ui::Keyboard keyboard) {
+  keyboard_ = keyboard;
 }

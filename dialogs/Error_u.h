@@ -21,6 +21,7 @@ class TErrorFrame : public QWidget, public ui::NoticeWindow {
   void StartHandle(const QString& mode, const QString& Text, const QString& Text2,
                    const QString& BtLabel) override;
   void setOpener(QWidget* opener) override;
+  void setKeyboard(ui::Keyboard keyboard) override;
 
  private:
   QLabel* errortext = nullptr;
@@ -31,4 +32,5 @@ class TErrorFrame : public QWidget, public ui::NoticeWindow {
   QLabel* image_sucess = nullptr;
   QPushButton* e_Button = nullptr;
   QPointer<QWidget> opener_;
+  ui::Keyboard keyboard_ = ui::Keyboard::Take;
 };

@@ -56,8 +56,11 @@ void TEditorForm::showTitle(const QString& name) {
   TitleInfo->setText(shown);
   AllText->setAccessibleName(shown);
   // The task bar and the window switcher tell the editors apart by their topics; the title
-  // strip keeps its own caption.
-  setWindowTitle(shown + QStringLiteral(" - Quillnote"));
+  // strip keeps its own caption. The desktop ends a window title at a NUL character, so one
+  // in a name shows as a space there.
+  QString title = shown;
+  title.replace(QChar(u'\0'), u' ');
+  setWindowTitle(title + QStringLiteral(" - Quillnote"));
 }
 
 void TEditorForm::markUnsaved(bool unsaved) {

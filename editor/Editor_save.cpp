@@ -14,11 +14,16 @@
 #include "store/ioerror.h"
 #include "store/topicfile.h"
 #include "ui/platform.h"
+#include "ui/windows.h"
 
 namespace {
 const QString kChangedQuestion = QStringLiteral(
     "This topic was changed by another window or program since you opened or saved it here. "
     "Do you wish to replace it with your text?");
+const QString kReadAgainQuestion = QStringLiteral(
+    "This topic could not be read when this window opened (%1), so saving would write over "
+    "text you have not seen. Do you wish to read it again now? What you typed stays, below "
+    "the text read.");
 }  // namespace
 
 bool TEditorForm::unsaved() const {
@@ -31,10 +36,17 @@ bool TEditorForm::SaveText() {
 
 bool TEditorForm::saveTopicFile(bool automatic) {
   const QString path = topicPath();
+  // What an auto-save tells comes while the user may be typing: it must not take the keys.
+  const ui::Keyboard keyboard = automatic ? ui::Keyboard::Leave : ui::Keyboard::Take;
   if (!unreadable_.isEmpty()) {
-    // The file holds text this window never showed: it is not written over.
-    notice(QStringLiteral("error"), QStringLiteral("The topic could not be saved."), unreadable_,
-           QStringLiteral("Ok"));
+    // The file holds text this window never showed: it is not written over. Asked by the
+    // user, the window offers to read it now; what was typed stays, below the text read.
+    if (!automatic && ask(kReadAgainQuestion.arg(unreadable_), false) == ui::Answer::Yes) {
+      readAgain();
+      return false;
+    }
+    notice(QStringLiteral("error"), QStringLiteral("The topic could not be saved."),
+           QStringLiteral("Press Save to read it again first."), QStringLiteral("Ok"), keyboard);
     return false;
   }
   // Another window or program saved the topic since this window read or saved it: its text
@@ -44,7 +56,7 @@ bool TEditorForm::saveTopicFile(bool automatic) {
       if (!conflictTold_) {
         conflictTold_ = true;
         notice(QStringLiteral("warning"), QStringLiteral("Auto-Save left this topic unsaved:"),
-               QStringLiteral("it was changed in another window."), QStringLiteral("Ok"));
+               QStringLiteral("it was changed in another window."), QStringLiteral("Ok"), keyboard);
       }
       return false;
     }
@@ -55,9 +67,14 @@ bool TEditorForm::saveTopicFile(bool automatic) {
   try {
     diskStamp_ = store::saveTopic(path, text);
   } catch (const store::IoError& e) {
-    // The old file is whole and the changes stay marked as unsaved.
+    // Written but not flushed to disk, the text may not survive a power loss: unsaved all the
+    // same, and the next save runs the whole sequence again. The file is this window's own
+    // write, not a change made elsewhere.
+    if (const auto* flush = dynamic_cast<const store::FlushError*>(&e))
+      diskStamp_ = flush->written();
+    // Otherwise the old file is whole. Either way the changes stay marked as unsaved.
     notice(QStringLiteral("error"), QStringLiteral("The topic could not be saved."), e.message(),
-           QStringLiteral("Ok"));
+           QStringLiteral("Ok"), keyboard);
     return false;
   }
   conflictTold_ = false;
@@ -67,6 +84,28 @@ bool TEditorForm::saveTopicFile(bool automatic) {
   saved_icon->show();
   saved_text->show();
   return true;
+}
+
+void TEditorForm::readAgain() {
+  const store::TopicRead read = store::readTopic(topicPath());
+  if (read.error) {
+    unreadable_ = store::ioMessage(read.error);
+    notice(QStringLiteral("error"), QStringLiteral("The topic could not be read."), unreadable_,
+           QStringLiteral("Ok"));
+    return;
+  }
+  const QString typed = memoText();
+  unreadable_.clear();
+  diskStamp_ = read.stamp;
+  conflictTold_ = false;
+  restoreText_ = read.text;
+  if (typed.isEmpty()) {
+    showText(read.text);
+    markUnsaved(false);
+    return;
+  }
+  showText(read.text.isEmpty() ? typed : read.text + u'\n' + typed);
+  markUnsaved(true);
 }
 
 ui::Answer TEditorForm::ask(const QString& question, bool withCancel) {
@@ -136,6 +175,7 @@ void TEditorForm::closeEvent(QCloseEvent* event) {
   SaveAutoT->stop();
   Check->stop();
   IconHide->stop();
+  ui::giveBackMemoryWhenGone(this);
   event->accept();
 }
 

@@ -399,12 +399,13 @@ QString TEditorForm::memoText() const {
 }
 
 void TEditorForm::notice(const QString& mode, const QString& text, const QString& text2,
-                         const QString& button) {
+                         const QString& button, ui::Keyboard keyboard) {
   // Asked for while the window is being made (the settings), a notice waits for the window:
   // shown first, it would appear behind it.
   if (!isVisible()) {
     noticeAfterShow_ = Notice{mode, text, text2, button};
     return;
   }
-  ui::notice(dialogs_ ? dialogs_->ErrorFrame.get() : nullptr, mode, text, text2, button, this);
+  ui::notice(dialogs_ ? dialogs_->ErrorFrame.get() : nullptr, mode, text, text2, button, this,
+             keyboard);
 }

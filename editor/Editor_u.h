@@ -10,6 +10,7 @@
 #include "store/filestamp.h"
 #include "ui/chrome.h"
 #include "ui/platform.h"
+#include "ui/windows.h"
 
 struct Dialogs;
 class QCheckBox;
@@ -39,8 +40,9 @@ class TEditorForm : public QWidget {
   // Saves the memo to the topic file. On success the text becomes the new last-saved
   // state and "Saved!" shows; on failure the message window says why, and the unsaved
   // changes stay marked. When the file was changed on disk since this window last read or
-  // saved it, the user is asked first whether to replace it. Returns whether the topic was
-  // written.
+  // saved it, the user is asked first whether to replace it. A topic that could not be read
+  // when the window opened is never written over: the user is offered to read it again
+  // instead. Returns whether the topic was written.
   bool SaveText();
 
   // Selects the next occurrence of `ATextToSearch` (any letter case) after the memo's
@@ -115,8 +117,14 @@ class TEditorForm : public QWidget {
   void readSettings();
   // Rewrites the settings file from the controls (nothing while the window is being built).
   void WriteSettings();
-  void notice(const QString& mode, const QString& text, const QString& text2,
-              const QString& button);
+  // A notice about this window; one the user did not ask for (auto-save) leaves the keyboard
+  // where it is.
+  void notice(const QString& mode, const QString& text, const QString& text2, const QString& button,
+              ui::Keyboard keyboard = ui::Keyboard::Take);
+  // Reads the topic file that could not be read when the window opened. Read, it becomes the
+  // last-saved text, and what was typed meanwhile follows it in the memo, unsaved; still
+  // unreadable, the message window says why.
+  void readAgain();
   // Saves as SaveText does; an auto-save never replaces a file changed on disk meanwhile.
   bool saveTopicFile(bool automatic);
   // Asks a question of this window; auto-save waits while it is open.

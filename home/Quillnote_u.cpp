@@ -6,6 +6,7 @@
 
 #include "dialogs/ChangePgDes_u.h"
 #include "dialogs/Dialogs.h"
+#include "dialogs/Error_u.h"
 #include "editor/Editor_u.h"
 #include "home/HomeParts.h"
 #include "store/ioerror.h"
@@ -454,7 +455,14 @@ void TQuillnoteForm::loadShown(bool chosen) {
     // A file that stays unreadable would bring the report back with every reload.
     const bool reported = loadFailure_ == e.code();
     loadFailure_ = e.code();
-    if (!reported) throw;
+    if (reported) return;
+    if (chosen || !dialogs_)
+      throw store::IoError(e.code(), QStringLiteral("The page could not be read"));
+    // The reload runs while the user may be typing in an editor: what it finds is told
+    // without taking the keyboard from there.
+    ui::notice(dialogs_->ErrorFrame.get(), QStringLiteral("error"),
+               QStringLiteral("The page could not be read again."), e.reason(),
+               QStringLiteral("Ok"), this, ui::Keyboard::Leave);
   }
 }
 

@@ -156,7 +156,8 @@ class TQuillnoteForm : public QWidget {
   void setTopicCaption(int k, const QString& name);
   // Loads the page shown. A failure is reported once: the same failure again is not
   // reported until a load succeeded or, with `chosen` (a language or page the user chose),
-  // at once.
+  // at once. A chosen page's failure goes to the standard error report; the periodic
+  // reload's to the message window, without the keyboard.
   void loadShown(bool chosen);
 
   // Makes what is missing of the data tree; begun when the window is created.

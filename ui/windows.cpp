@@ -1,11 +1,16 @@
 #include "ui/windows.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "ui/platform.h"
 
@@ -15,6 +20,8 @@ namespace {
 
 // Set on a window once it has been placed.
 constexpr char kPlaced[] = "quillPlaced";
+// Set on the application while freed memory waits to be given back.
+constexpr char kTrimQueued[] = "quillTrimQueued";
 
 bool takePlacing(QWidget* window) {
   if (window->property(kPlaced).toBool()) return false;
@@ -98,7 +105,7 @@ void showInFront(QWidget* window) {
   window->activateWindow();
 }
 
-void showFor(QWidget* window, QWidget* opener) {
+void showFor(QWidget* window, QWidget* opener, Keyboard keyboard) {
   QWindow* parent = nullptr;
   if (opener) {
     QWidget* top = opener->window();
@@ -112,13 +119,40 @@ void showFor(QWidget* window, QWidget* opener) {
     if (window->isVisible()) window->hide();
     handle->setTransientParent(parent);
   }
-  showInFront(window);
+  if (keyboard == Keyboard::Take) {
+    showInFront(window);
+    return;
+  }
+  QWidget* typedIn = QApplication::activeWindow();
+  window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+  window->show();
+  window->raise();
+  window->setAttribute(Qt::WA_ShowWithoutActivating, false);
+  // Some platforms make every window they show the active one all the same: the keyboard
+  // goes back at once to the window that had it, before any key is delivered.
+  if (typedIn && typedIn != window) typedIn->activateWindow();
+}
+
+void giveBackMemoryWhenGone(QWidget* window) {
+  QObject::connect(window, &QObject::destroyed, qApp, [] {
+    // After the events being handled now, when the window and all it owned are freed; many
+    // windows closed at once give their memory back together.
+    if (qApp->property(kTrimQueued).toBool()) return;
+    qApp->setProperty(kTrimQueued, true);
+    QTimer::singleShot(0, qApp, [] {
+      qApp->setProperty(kTrimQueued, false);
+#ifdef __GLIBC__
+      ::malloc_trim(0);
+#endif
+    });
+  });
 }
 
 void notice(NoticeWindow* window, const QString& mode, const QString& text, const QString& text2,
-            const QString& button, QWidget* opener) {
+            const QString& button, QWidget* opener, Keyboard keyboard) {
   if (window) {
     window->setOpener(opener);
+    window->setKeyboard(keyboard);
     window->StartHandle(mode, text, text2, button);
   } else {
     reportError(text2.isEmpty() ? text : text + QStringLiteral(" ") + text2);

@@ -35,10 +35,21 @@ void centreOnceOn(QWidget* window, const QWidget* other);
 // Shows `window` (not modal) in front of the others, with the keyboard.
 void showInFront(QWidget* window);
 
+// Whether a window that is shown takes the keyboard. A notice the user did not ask for (an
+// auto-save that failed, a page that could not be read again) leaves it where it is: what the
+// user goes on typing reaches the window typed in, never a notice not yet read.
+enum class Keyboard { Take, Leave };
+
 // Shows `window`, a dialog or notice, as showInFront does, on behalf of the window `opener`
 // belongs to: the desktop keeps it above that window and gives it no task bar entry of its
-// own. Without an opener it belongs to the program as a whole.
-void showFor(QWidget* window, QWidget* opener);
+// own. Without an opener it belongs to the program as a whole. With Keyboard::Leave it comes
+// to the front without the keyboard, which stays with the window that had it.
+void showFor(QWidget* window, QWidget* opener, Keyboard keyboard = Keyboard::Take);
+
+// Gives the memory `window` held back to the system once it is gone, together with what else
+// lies freed, so that a program that opens and closes windows for days stays near its
+// start-up size. The allocator otherwise keeps freed memory for later allocations.
+void giveBackMemoryWhenGone(QWidget* window);
 
 // The message window: the program's own notices, an icon chosen by `mode`, two lines of text
 // and one button whose caption the caller chooses.
@@ -49,11 +60,13 @@ class NoticeWindow {
                            const QString& BtLabel) = 0;
   // The window the next notices are shown on behalf of (see showFor); null: the program.
   virtual void setOpener(QWidget* opener) = 0;
+  // Whether the next notice takes the keyboard (see showFor); the one after it takes it again.
+  virtual void setKeyboard(Keyboard keyboard) = 0;
 };
 
 // Shows a notice in `window` on behalf of `opener`. Without a message window (none made yet)
 // the notice still reaches the user, through the standard error report.
 void notice(NoticeWindow* window, const QString& mode, const QString& text, const QString& text2,
-            const QString& button, QWidget* opener = nullptr);
+            const QString& button, QWidget* opener = nullptr, Keyboard keyboard = Keyboard::Take);
 
 }  // namespace ui

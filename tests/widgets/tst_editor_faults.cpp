@@ -1,7 +1,8 @@
 // Saving when the disk is full or cannot be written: the user sees why, the text stays in
 // the editor marked unsaved, the file on disk keeps its previous content whole, and once
 // the fault is gone the same text saves. The same for the one-line writes of a rename, a
-// page description and a settings change.
+// page description and a settings change, and for a save whose folder could not be flushed
+// to disk after the new file was put in place.
 //
 // The faults are real where the system allows: a small in-memory file system, filled up
 // or remounted read-only, in a mount namespace private to this test process. Elsewhere a
@@ -22,6 +23,8 @@
 
 #include "dialogs/ChangePgDes_u.h"
 #include "dialogs/ChangeTopic_u.h"
+#include "store/ioerror.h"
+#include "support/folderflushfault.h"
 #include "support/testmain.h"
 #include "tst_editor_fixture.h"
 
@@ -83,10 +86,15 @@ class FaultyFolder {
     fault_.reset();
   }
 
-  // The reason the user is told.
+  // The reason the user is told, alone or after what could not be saved.
   QString reason(Fault fault) const {
     if (fault == Fault::ReadOnly) return QStringLiteral("File access denied");
-    return mounted_ ? QStringLiteral("Disk full") : QStringLiteral("I/O error 1027");  // EFBIG
+    return mounted_ ? QStringLiteral("Disk full") : QStringLiteral("File too large");  // EFBIG
+  }
+  QString reasonAfter(const QString& failed, Fault fault) const {
+    QString why = reason(fault);
+    why[0] = why.at(0).toLower();
+    return failed + QStringLiteral(": ") + why + u'.';
   }
 
  private:
@@ -202,6 +210,7 @@ class EditorFaultsTest : public QObject {
   void saveKeepsTextWhenDiskFails();
   void lineWritesKeepFilesWhenDiskFails_data();
   void lineWritesKeepFilesWhenDiskFails();
+  void unflushedFolderIsAFailedSave();
 };
 
 void EditorFaultsTest::saveKeepsTextWhenDiskFails_data() {
@@ -265,7 +274,6 @@ void EditorFaultsTest::lineWritesKeepFilesWhenDiskFails() {
   Session s;
   TEditorForm* e = s.editor;
   if (!s.folder->apply(Fault(fault))) QSKIP("this system cannot make that fault here");
-  const QString reason = s.folder->reason(Fault(fault));
 
   if (write == "rename") {
     TTopicEdit* dialog = s.dialogs.TopicEdit.get();
@@ -285,13 +293,47 @@ void EditorFaultsTest::lineWritesKeepFilesWhenDiskFails() {
     dialog->findChild<QLineEdit*>("Edit1")->setText(QStringLiteral("Memory"));
     QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(s.platform.errors, QStringList{ui::reportText(reason)});
+    QCOMPARE(s.platform.errors,
+             QStringList{s.folder->reasonAfter(
+                 "The page description could not be saved in Data/Lg_Delphi/aboutpages.txt",
+                 Fault(fault))});
   } else {
     e->findChild<QSlider*>(QStringLiteral("TrackBar1"))->setValue(18);
-    QCOMPARE(s.platform.errors, QStringList{ui::reportText(reason)});
+    QTRY_COMPARE(s.platform.errors,
+                 QStringList{s.folder->reasonAfter(
+                     "The editor settings could not be saved in Data/UserSettings/options.txt",
+                     Fault(fault))});
   }
   QVERIFY(s.unchanged());
   QCOMPARE(e->memoText(), kOld);
+}
+
+// The new text is in place but its folder could not be flushed, so a power loss could still
+// bring the old text back: the save failed, the changes stay unsaved, and the next save
+// writes and flushes again without taking the file for one changed elsewhere.
+void EditorFaultsTest::unflushedFolderIsAFailedSave() {
+  Fixture f;
+  writeBytes(kTopic7, savedBytes(QStringLiteral("old")));
+  TEditorForm* e = f.open();
+  typeAtEnd(e, QStringLiteral(" new"));
+  {
+    testing_support::FolderFlushFault fault(EIO);
+    QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
+  }
+  QVERIFY(f.noticeShown(QStringLiteral("The topic could not be saved."),
+                        store::IoError(store::codeFromErrno(EIO)).message()));
+  QVERIFY(dirty(e));
+  QVERIFY(!label(e, "saved_text")->isVisible());
+  QCOMPARE(e->lastSaved(), QStringLiteral("old"));
+
+  f.dialogs.ErrorFrame->hide();
+  QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(f.platform.questions.isEmpty());
+  QVERIFY(!f.dialogs.ErrorFrame->isVisible());
+  QVERIFY(!dirty(e));
+  QVERIFY(label(e, "saved_text")->isVisible());
+  QCOMPARE(readBytes(kTopic7), savedBytes(QStringLiteral("old new")));
+  QVERIFY(f.platform.errors.isEmpty());
 }
 
 QUILL_TEST_MAIN(EditorFaultsTest)

@@ -65,6 +65,8 @@ class EditorSaveTest : public QObject {
   void separatorsSurviveASave_data();
   void separatorsSurviveASave();
   void shiftEnterBreaksTheLine();
+  void unreadableTopicIsReadAgainOnSave_data();
+  void unreadableTopicIsReadAgainOnSave();
 };
 
 void EditorSaveTest::typedTextRoundTrips() {
@@ -405,9 +407,9 @@ void EditorSaveTest::unreadableTopicIsNeverWrittenOver() {
              e->close();
            }}) {
     f.dialogs.ErrorFrame->hide();
-    save();
+    save();  // the offer to read the topic again is declined
     QVERIFY(f.noticeShown(QStringLiteral("The topic could not be saved."),
-                          QStringLiteral("File access denied")));
+                          QStringLiteral("Press Save to read it again first.")));
     QVERIFY(dirty(e));
     QVERIFY(e->isVisible());
     QVERIFY(!label(e, "saved_text")->isVisible());
@@ -428,6 +430,54 @@ void EditorSaveTest::unreadableTopicIsNeverWrittenOver() {
   QCOMPARE(QDir(kPageFolder)
                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
            QStringList{"topic7.txt"});
+}
+
+void EditorSaveTest::unreadableTopicIsReadAgainOnSave_data() {
+  QTest::addColumn<bool>("lifted");
+  QTest::newRow("fault lifted") << true;
+  QTest::newRow("still unreadable") << false;
+}
+
+// A topic that could not be read when its window opened: a save offers to read it again.
+// Once the fault is gone, the text read comes back with what was typed below it, and the
+// next save writes both; while it lasts, nothing changes and the reason is told again.
+void EditorSaveTest::unreadableTopicIsReadAgainOnSave() {
+  QFETCH(bool, lifted);
+  Fixture f;
+  QVERIFY(QDir().mkdir(kTopic7));  // a folder in the file's place cannot be read
+  TEditorForm* e = f.open();
+  QVERIFY(f.noticeShown(QStringLiteral("The topic could not be read."),
+                        QStringLiteral("File access denied")));
+  f.dialogs.ErrorFrame->hide();
+  typeAtEnd(e, QStringLiteral("typed meanwhile"));
+  if (lifted) {
+    QVERIFY(QDir().rmdir(kTopic7));
+    writeBytes(kTopic7, savedBytes(QStringLiteral("on disk\nsecond line")));
+  }
+
+  f.platform.answers = {ui::Answer::Yes};
+  QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(f.platform.questions.size(), 1);
+  QVERIFY(f.platform.questions.first().contains(QStringLiteral("read it again")));
+  QVERIFY(dirty(e));
+  QVERIFY(!label(e, "saved_text")->isVisible());
+  if (!lifted) {
+    QVERIFY(f.noticeShown(QStringLiteral("The topic could not be read."),
+                          QStringLiteral("File access denied")));
+    QCOMPARE(e->memoText(), QStringLiteral("typed meanwhile"));
+    QVERIFY(QFileInfo(kTopic7).isDir());
+    return;
+  }
+  QVERIFY(!f.dialogs.ErrorFrame->isVisible());
+  QCOMPARE(e->memoText(), QStringLiteral("on disk\nsecond line\ntyped meanwhile"));
+  QCOMPARE(e->lastSaved(), QStringLiteral("on disk\nsecond line"));
+  QCOMPARE(readBytes(kTopic7), savedBytes(QStringLiteral("on disk\nsecond line")));
+
+  QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(f.platform.questions.size(), 1);  // nothing more to ask
+  QVERIFY(!dirty(e));
+  QCOMPARE(readBytes(kTopic7), savedBytes(QStringLiteral("on disk\nsecond line\ntyped meanwhile")));
+  QVERIFY(f.platform.errors.isEmpty());
 }
 
 void EditorSaveTest::changedFileIsReplacedOnlyWhenAsked_data() {

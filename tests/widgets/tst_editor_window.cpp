@@ -1,11 +1,14 @@
 // The editor window: its designed controls, the two looks, what opening a topic sets,
 // the bottom strip making the memo taller, and renaming from the title.
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 
 #include "dialogs/ChangeTopic_u.h"
 #include "support/testmain.h"
@@ -39,6 +42,7 @@ class EditorWindowTest : public QObject {
   void placeholderTitleOpensEmptyName();
   void damagedAddressShowsError302_data();
   void damagedAddressShowsError302();
+  void closedEditorsGiveTheirMemoryBack();
 };
 
 void EditorWindowTest::designedControls_data() {
@@ -107,24 +111,32 @@ void EditorWindowTest::designedControls() {
 void EditorWindowTest::openingSetsTitleAndIdentity_data() {
   QTest::addColumn<QString>("caption");
   QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("taskBar");  // the window's title, without " - Quillnote"
   QTest::newRow("topic without a name") << "click to create topic"
+                                        << "<!> Click here to edit topic name"
                                         << "<!> Click here to edit topic name";
   QTest::newRow("list file missing") << "click to create"
+                                     << "click to create"
                                      << "click to create";
   QTest::newRow("named topic") << "Pointers & arrays"
+                               << "Pointers & arrays"
                                << "Pointers & arrays";
+  // The desktop would end the window's title at the NUL.
+  const QString withNul = QStringLiteral("Pointers") + QChar(0) + QStringLiteral("arrays");
+  QTest::newRow("NUL in the name") << withNul << withNul << "Pointers arrays";
 }
 
 void EditorWindowTest::openingSetsTitleAndIdentity() {
   QFETCH(QString, caption);
   QFETCH(QString, title);
+  QFETCH(QString, taskBar);
   Fixture f;
   TEditorForm* e = f.open(7, caption);
   QCOMPARE(label(e, "TitleInfo")->text(), title);
   QCOMPARE(label(e, "storelocation")->text(), kTopic7);
   QCOMPARE(label(e, "lgpage")->text(), QStringLiteral("Lg_Delphi/3,7"));
   // The task bar names the topic; the title strip keeps its caption.
-  QCOMPARE(e->windowTitle(), title + QStringLiteral(" - Quillnote"));
+  QCOMPARE(e->windowTitle(), taskBar + QStringLiteral(" - Quillnote"));
   QCOMPARE(label(e, "Application_Title")->text(), QStringLiteral("Quillnote - Editor"));
 }
 
@@ -222,6 +234,44 @@ void EditorWindowTest::damagedAddressShowsError302() {
   QCOMPARE(f.platform.messages, QStringList{QStringLiteral("Error. (302)")});
   QVERIFY(!f.dialogs.TopicEdit->isVisible());
   QVERIFY(!e->findChild<QTimer*>("Check")->isActive());
+}
+
+namespace {
+// The memory of this process that the system holds for it, in kilobytes.
+long residentKb() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return -1;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLong() * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+// Opens `count` editors on topic 7 together, then closes them all.
+void openAndClose(Fixture& f, int count) {
+  QList<QPointer<TEditorForm>> editors;
+  for (int i = 0; i < count; ++i) editors << f.open();
+  for (const QPointer<TEditorForm>& e : editors) QVERIFY(QTest::qWaitForWindowExposed(e.data()));
+  for (const QPointer<TEditorForm>& e : editors) QVERIFY(e->close());
+  QTRY_VERIFY(
+      std::all_of(editors.begin(), editors.end(), [](const auto& e) { return e.isNull(); }));
+}
+}  // namespace
+
+// Forty editors opened and closed: what they held goes back to the system, and the program
+// ends up about as large as before them. (Kept by the allocator, it stayed 50 MB larger.)
+void EditorWindowTest::closedEditorsGiveTheirMemoryBack() {
+  Fixture f;
+  writeBytes(kSettings, "15\r\nCalibri\r\n0\r\n0\r\n");
+  writeBytes(kTopic7, savedBytes(QStringLiteral("A topic of some length.\n").repeated(400)));
+  // What the first editors set up once for all (fonts, pictures) stays for the next ones.
+  openAndClose(f, 2);
+  QCoreApplication::processEvents();  // the memory they freed is given back
+  const long before = residentKb();
+  QVERIFY(before > 0);
+  openAndClose(f, 40);
+  constexpr long kBoundKb = 20 * 1024;
+  const bool back = QTest::qWaitFor([&] { return residentKb() < before + kBoundKb; }, 5000);
+  qInfo("resident: %ld kB before, %ld kB after 40 editors opened and closed", before, residentKb());
+  QVERIFY(back);
 }
 
 QUILL_TEST_MAIN(EditorWindowTest)

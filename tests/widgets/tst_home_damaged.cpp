@@ -28,6 +28,7 @@
 #include "support/fakeplatform.h"
 #include "support/testmain.h"
 #include "support/workdir.h"
+#include "ui/platform.h"
 
 using testing_support::writeBytes;
 
@@ -111,6 +112,7 @@ QStringList padded(QStringList lines) {
 const QString kPlaceholder = QStringLiteral("click to create topic");
 const QStringList kFresh = repeated(kPlaceholder, 10);
 const QStringList kNoList = repeated(QStringLiteral("click to create"), 10);
+const QString kInTheWay = QStringLiteral("something else of that name is in the way.");
 
 // One damaged tree and what the program shows and reports with it.
 struct Case {
@@ -194,19 +196,39 @@ const std::vector<Case>& cases() {
     }));
     // The bootstrap stops at the folder it cannot make and selects no page; the theme
     // applied after start-up reads no theme file and makes none.
+    // The report says which folder could not be made, and why.
     v.push_back(Case("file where the data root belongs", [] { replaceByFile("Data"); })
                     .shows(kNoList)
-                    .reports({"I/O error 183."}));
+                    .reports({"The folder Data could not be made: " + kInTheWay}));
+    v.push_back(Case("dangling link where the data root belongs",
+                     [] {
+                       QDir("Data").removeRecursively();
+                       QFile::link(QStringLiteral("nowhere"), QStringLiteral("Data"));
+                     })
+                    .shows(kNoList)
+                    .reports({"The folder Data could not be made: " + kInTheWay}));
     v.push_back(
         Case("file where the settings folder belongs", [] { replaceByFile("Data/UserSettings"); })
             .shows(kNoList)
             .thenShows(kFresh)
-            .reports({"I/O error 183."}));
+            .reports({"The folder Data/UserSettings could not be made: " + kInTheWay}));
     // The languages after the first are made beside the window: one that cannot be made is
     // reported, and the first page shows all the same.
     v.push_back(Case("file where a language folder belongs", [] { replaceByFile("Data/Lg_C++"); })
                     .shows(kFresh)
-                    .reports({"I/O error 183."}));
+                    .reports({"The language folder Data/Lg_C++ could not be made: " + kInTheWay}));
+    v.push_back(Case("language folder linked to itself",
+                     [] {
+                       QDir("Data/Lg_Java").removeRecursively();
+                       QFile::link(QStringLiteral("Lg_Java"), QStringLiteral("Data/Lg_Java"));
+                     })
+                    .shows(kFresh)
+                    .reports(QStringList{"The language folder Data/Lg_Java could not be made: " +
+                                         kInTheWay} +
+                             // the language and each of its pages, when chosen
+                             repeated("The page could not be read: too many levels of "
+                                      "symbolic links.",
+                                      1 + store::kPages)));
     v.push_back(Case("file where a page folder belongs", [] {
                   replaceByFile("Data/Lg_Delphi/1");
                 }).shows(kNoList));
@@ -332,10 +354,11 @@ void HomeDamagedTest::damagedTree() {
   if (c.captions) QCOMPARE(captions(*form), *c.captions);
   if (c.about) QCOMPARE(form->findChild<QLabel*>("AboutPage")->text(), *c.about);
 
-  // Every language and every page, then back to the first.
+  // Every language and every page, then back to the first, each chosen as a click chooses
+  // it: what cannot be read is reported.
   for (const QString& key : store::languageKeys()) {
-    form->setlanguage(key);
-    for (int page = 1; page <= store::kPages; ++page) form->SetPage(page);
+    ui::runReported([&] { form->setlanguage(key); });
+    for (int page = 1; page <= store::kPages; ++page) ui::runReported([&] { form->SetPage(page); });
   }
   form->setlanguage(QStringLiteral("Lg_Delphi"));
   form->SetPage(1);

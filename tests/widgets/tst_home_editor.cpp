@@ -1,10 +1,13 @@
 // Opening topics from the home window: a new editor per click, placed beside the home
-// window, in the home window's look, showing the clicked topic; and closing the home window
-// while an editor holds unsaved text.
+// window, in the home window's look, showing the clicked topic; closing the home window
+// while an editor holds unsaved text; and notices nobody asked for while the user types.
+#include <sys/stat.h>
+
 #include <QPlainTextEdit>
 #include <QtTest>
 
 #include "dialogs/Dialogs.h"
+#include "dialogs/Error_u.h"
 #include "editor/Editor_u.h"
 #include "support/testmain.h"
 #include "tst_home_support.h"
@@ -36,6 +39,17 @@ void clickTopic(Home& h, int k) {
   QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
+// Types `text` as the keyboard does: each key goes to the window that has the keyboard at
+// that moment, whichever it is.
+void typeAsTheUser(const QString& text) {
+  for (const QChar c : text) {
+    QCoreApplication::processEvents();
+    QWindow* focused = QGuiApplication::focusWindow();
+    QVERIFY(focused);
+    QTest::keyClick(focused, c.toLatin1());
+  }
+}
+
 }  // namespace
 
 class HomeEditorTest : public QObject {
@@ -49,6 +63,8 @@ class HomeEditorTest : public QObject {
   void editorTakesTheHomeLook_data();
   void editorTakesTheHomeLook();
   void closingHomeAsksEditorsFirst();
+  void unaskedNoticeLeavesTheKeyboard_data();
+  void unaskedNoticeLeavesTheKeyboard();
 };
 
 void HomeEditorTest::eachClickOpensAnEditorBeside() {
@@ -159,6 +175,59 @@ void HomeEditorTest::closingHomeAsksEditorsFirst() {
   QCOMPARE(testing_support::readBytes(home_testing::page("Lg_Delphi", 1) + "/topic5.txt"),
            QByteArray("\xEF\xBB\xBFunsaved words"));
   QCOMPARE(h.platform.questions.size(), 2);
+}
+
+void HomeEditorTest::unaskedNoticeLeavesTheKeyboard_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("auto-save fails") << "auto-save"
+                                   << "The topic could not be saved.";
+  QTest::newRow("page reload fails") << "reload"
+                                     << "The page could not be read again.";
+}
+
+// A notice that comes by itself while the user types in an editor (an auto-save that fails,
+// the home window's reload that fails) shows, but every key typed meanwhile reaches the
+// text, and none of them answers the notice.
+void HomeEditorTest::unaskedNoticeLeavesTheKeyboard() {
+  QFETCH(QString, fault);
+  QFETCH(QString, text);
+  Home h;
+  Dialogs dialogs;
+  h.form.setDialogs(&dialogs);
+  testing_support::writeBytes(QStringLiteral("Data/UserSettings/options.txt"),
+                              "15\r\nCalibri\r\n-1\r\n0\r\n");  // auto-save on
+  clickTopic(h, 4);
+  QCOMPARE(editors().size(), 1);
+  TEditorForm* e = editors().first();
+  QVERIFY(!dialogs.ErrorFrame->isVisible());
+  e->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(e));
+  memoOf(e)->setFocus();
+  typeAsTheUser(QStringLiteral("first words "));
+
+  if (fault == "auto-save") {
+    // Nothing may be written in /sys, not even by the superuser.
+    e->findChild<QLabel*>("storelocation")->setText(QStringLiteral("/sys/quillnote-topic4.txt"));
+    e->findChild<QTimer*>("SaveAutoT")->setInterval(20);
+  } else {
+    const QString list = home_testing::page("Lg_Delphi", 1) + "/topics.txt";
+    QVERIFY(QFile::remove(list));
+    // A named pipe where the list should be cannot be read.
+    QVERIFY(::mkfifo(QFile::encodeName(list).constData(), 0644) == 0);
+  }
+  QTRY_VERIFY(dialogs.ErrorFrame->isVisible());
+  QCOMPARE(dialogs.ErrorFrame->findChild<QLabel*>("errortext")->text(), text);
+  // Spaces and Enter would press the notice's button if the keys went there.
+  typeAsTheUser(QStringLiteral("and more words\rafter it "));
+  QVERIFY(h.waitTicks(2));
+  typeAsTheUser(QStringLiteral("end"));
+
+  QCOMPARE(memoOf(e)->toPlainText(), QStringLiteral("first words and more words\nafter it end"));
+  QVERIFY(dialogs.ErrorFrame->isVisible());
+  QVERIFY(!dialogs.ErrorFrame->isActiveWindow());
+  QVERIFY(e->isActiveWindow());
+  QVERIFY(h.platform.errors.isEmpty());
 }
 
 QUILL_TEST_MAIN(HomeEditorTest)

@@ -198,7 +198,7 @@ void HomeLoadDataTest::unreadableListIsReportedOnce() {
   QVERIFY(replaceBySocket(kTopics));
   QTRY_VERIFY_WITH_TIMEOUT(shownMeanwhile >= 0, 5000);
   QCOMPARE(shownMeanwhile, 1);
-  const QString expected = ui::reportText(store::IoError(store::codeFromErrno(ENXIO)).message());
+  const QString expected = QStringLiteral("The page could not be read: no such device or address.");
   QCOMPARE(h.platform.errors.first(), expected);
   // What could not be read keeps what was shown.
   QCOMPARE(h.topic(1)->text(), QStringLiteral("Loops"));

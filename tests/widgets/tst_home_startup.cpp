@@ -182,7 +182,9 @@ void HomeStartupTest::bootstrapErrorIsReportedOnceAndWindowOpens() {
   testing_support::writeBytes("Data", "not a folder");  // the data root cannot be created
   testing_support::FakePlatform platform;
   TQuillnoteForm form;
-  QCOMPARE(platform.errors, QStringList{"I/O error 183."});
+  QCOMPARE(
+      platform.errors,
+      QStringList{"The folder Data could not be made: something else of that name is in the way."});
   // The step ended there: no page was selected and no theme file written.
   QCOMPARE(form.currentpage(), 0);
   QCOMPARE(form.findChild<QPushButton*>("Topic_1")->text(), QStringLiteral("< Topic >"));
@@ -195,7 +197,9 @@ void HomeStartupTest::bootstrapErrorIsReportedOnceAndWindowOpens() {
   // would keep the dark look on every later start).
   QTRY_COMPARE(form.findChild<QPushButton*>("Topic_1")->text(), QStringLiteral("click to create"));
   QVERIFY(!form.findChild<QTimer*>("TIMERDELAYED")->isActive());
-  QCOMPARE(platform.errors, QStringList{"I/O error 183."});
+  QCOMPARE(
+      platform.errors,
+      QStringList{"The folder Data could not be made: something else of that name is in the way."});
   QCOMPARE(testing_support::readBytes("Data"), QByteArray("not a folder"));
 }
 
