@@ -1,6 +1,7 @@
 #include "dialogs/ChangePgDes_u.h"
 
 #include "dialogs/DialogParts.h"
+#include "store/ioerror.h"
 #include "store/linefile.h"
 #include "ui/platform.h"
 #include "ui/windows.h"
@@ -34,8 +35,11 @@ TChangePA::TChangePA(QWidget* parent) : QWidget(parent) {
 }
 
 void TChangePA::Button1Click() {
-  // A failure leaves the dialog open and goes on to the standard error report.
-  store::ModifyLine(filetoedit_, linen_, Edit1->text());
+  // A failure leaves the dialog open and goes on to the standard error report, saying what
+  // was not saved.
+  store::telling(
+      QStringLiteral("The page description could not be saved in ") + store::shownPath(filetoedit_),
+      [&] { store::ModifyLine(filetoedit_, linen_, Edit1->text()); });
   hide();
 }
 

@@ -3,16 +3,21 @@
 // change.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 #include <algorithm>
+#include <exception>
 
 #include "editor/EditorParts.h"
 #include "editor/Editor_u.h"
 #include "store/datatree.h"
+#include "store/ioerror.h"
 #include "store/settings.h"
+#include "ui/platform.h"
 
 namespace {
 void setMemoFontSize(QPlainTextEdit* memo, int points) {
@@ -71,12 +76,27 @@ void TEditorForm::WriteSettings() {
   s.fontName = FontBox->currentText();
   s.autoSave = AutoSave->isChecked();
   s.readOnly = ReadOnly->isChecked();
-  store::writeSettings(store::settingsPath(), s);
+  store::telling(QStringLiteral("The editor settings could not be saved in ") +
+                     store::shownPath(store::settingsPath()),
+                 [&] { store::writeSettings(store::settingsPath(), s); });
 }
 
 void TEditorForm::TrackBar1Change() {
   setMemoFontSize(AllText, TrackBar1->value());
-  WriteSettings();
+  try {
+    WriteSettings();
+  } catch (...) {
+    // A press on the groove steps on towards the pointer until the button is released, and
+    // the modal report would take that release. So the press ends first, once the track bar
+    // has handled it, and the report follows: one step, one write, one report.
+    const std::exception_ptr error = std::current_exception();
+    QTimer::singleShot(0, this, [this, error] {
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(TrackBar1, &release);
+      ui::runReported([&] { std::rethrow_exception(error); });
+    });
+  }
 }
 
 void TEditorForm::FontBoxChange() {

@@ -4,6 +4,7 @@
 #include "home/HomeParts.h"
 #include "home/Quillnote_u.h"
 #include "store/datatree.h"
+#include "store/ioerror.h"
 #include "store/theme.h"
 #include "ui/build.h"
 #include "ui/look.h"
@@ -22,6 +23,13 @@ void loadWallpaper(QLabel* background, const QString& name) {
 }  // namespace
 
 void TQuillnoteForm::SetProgramTheme(const QString& theme) {
+  // Whatever the text, it is what the theme file holds from now on; applying the saved theme
+  // at start-up writes nothing. The file is written first: a look that could not be kept is
+  // not shown either, so that the window and the file always agree and the next toggle
+  // tries the same look again.
+  store::telling(
+      QStringLiteral("The look could not be saved in ") + store::shownPath(store::themePath()),
+      [&] { store::writeTheme(store::themePath(), theme); });
   if (theme == QStringLiteral("light")) {
     home::setFontColour(QuickActionsMenu, ui::rgb::Black);
     loadWallpaper(BackGround, QStringLiteral("wlp_light"));
@@ -32,9 +40,6 @@ void TQuillnoteForm::SetProgramTheme(const QString& theme) {
     loadWallpaper(BackGround, QStringLiteral("wlp_dark"));
     home::setFontColour(copyright, ui::rgb::White);
   }
-  // Whatever the text, it is what the theme file holds from now on; applying the saved theme
-  // at start-up writes nothing.
-  store::writeTheme(store::themePath(), theme);
   // The theme button shows the look's picture; a text without one keeps the picture shown.
   try {
     ui::setImage(Option1Image, ui::picture(QStringLiteral("theme_") + theme, Option1Image->size()));

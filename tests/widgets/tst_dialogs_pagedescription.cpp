@@ -171,10 +171,13 @@ void PageDescriptionTest::otherDescriptionsKeepTheirBytes() {
 void PageDescriptionTest::failedWriteGoesToTheErrorReport_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("report");
-  QTest::newRow("description file missing") << "./Data/Lg_Delphi/missing.txt"
-                                            << "File not found.";
+  // The report says which file could not be written, as the user finds it, and why.
+  QTest::newRow("description file missing")
+      << "./Data/Lg_Delphi/missing.txt"
+      << "The page description could not be saved in Data/Lg_Delphi/missing.txt: file not found.";
   QTest::newRow("language folder missing") << "./Data/Lg_Nothing/aboutpages.txt"
-                                           << "File not found.";
+                                           << "The page description could not be saved in "
+                                              "Data/Lg_Nothing/aboutpages.txt: file not found.";
 }
 
 void PageDescriptionTest::failedWriteGoesToTheErrorReport() {

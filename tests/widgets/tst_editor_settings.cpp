@@ -2,9 +2,12 @@
 // read well), rewritten whole on every change, shared by the windows opened later.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QtTest>
 
@@ -22,6 +25,22 @@ QSlider* trackBar(TEditorForm* e) {
 QComboBox* fontBox(TEditorForm* e) {
   return e->findChild<QComboBox*>(QStringLiteral("FontBox"));
 }
+// A point on the track bar's groove near its right end, far from the handle.
+QPoint grooveEnd(QSlider* bar) {
+  QStyleOptionSlider opt;
+  opt.initFrom(bar);
+  opt.subControls = QStyle::SC_All;
+  opt.orientation = bar->orientation();
+  opt.minimum = bar->minimum();
+  opt.maximum = bar->maximum();
+  opt.sliderPosition = bar->sliderPosition();
+  opt.sliderValue = bar->value();
+  opt.tickPosition = bar->tickPosition();
+  opt.tickInterval = bar->tickInterval();
+  const QRect groove =
+      bar->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderGroove, bar);
+  return QPoint(groove.right() - 2, groove.center().y());
+}
 QCheckBox* box(TEditorForm* e, const char* name) {
   return e->findChild<QCheckBox*>(QString::fromLatin1(name));
 }
@@ -37,6 +56,7 @@ class EditorSettingsTest : public QObject {
   void laterWindowsTakeTheSettings();
   void typedFontNameKeptAsTyped();
   void failedWriteIsReported();
+  void grooveClickOnUnwritableFileStepsOnce();
 };
 
 void EditorSettingsTest::settingsFileApplied_data() {
@@ -179,7 +199,40 @@ void EditorSettingsTest::failedWriteIsReported() {
   QTest::keyClick(trackBar(e), Qt::Key_Right);
   QCOMPARE(trackBar(e)->value(), 16);
   QCOMPARE(memo(e)->font().pointSize(), 16);
-  QCOMPARE(f.platform.errors, QStringList{QStringLiteral("File not found.")});
+  QTRY_COMPARE(f.platform.errors,
+               QStringList{QStringLiteral("The editor settings could not be saved in "
+                                          "Data/UserSettings/options.txt: file not found.")});
+}
+
+// A click on the groove while the settings file cannot be written: one step, one write, one
+// report. The report comes while the button is still down and keeps the release; the track
+// bar must not go on stepping towards the pointer meanwhile or after.
+void EditorSettingsTest::grooveClickOnUnwritableFileStepsOnce() {
+  Fixture f;
+  QVERIFY(QDir().mkdir(kSettings));  // a folder where the file should be: no write succeeds
+  TEditorForm* e = f.open();
+  f.dialogs.ErrorFrame->hide();  // it said the settings could not be read
+  QSlider* bar = trackBar(e);
+  QCOMPARE(bar->value(), 15);
+  f.platform.onError = [](const QString&) {
+    // The user reads the box for longer than the track bar waits before it repeats a step.
+    QElapsedTimer open;
+    open.start();
+    (void)QTest::qWaitFor([&] { return open.elapsed() > 1200; }, 5000);
+  };
+  const QPoint groove = grooveEnd(bar);
+  QTest::mousePress(bar, Qt::LeftButton, {}, groove);
+  QCOMPARE(bar->value(), 17);
+  // The button's release went to the box: the track bar must not step on by itself.
+  QVERIFY(!QTest::qWaitFor([&] { return bar->value() != 17; }, 1200));
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, groove);
+  QCOMPARE(bar->value(), 17);
+  QCOMPARE(memo(e)->font().pointSize(), 17);
+  QCOMPARE(f.platform.errors.size(), 1);
+  QVERIFY(QDir().rmdir(kSettings));
+  QTest::keyClick(bar, Qt::Key_Right);
+  QCOMPARE(readBytes(kSettings), QByteArray("18\r\nCalibri\r\n0\r\n0\r\n"));
+  QCOMPARE(f.platform.errors.size(), 1);
 }
 
 QUILL_TEST_MAIN(EditorSettingsTest)

@@ -97,6 +97,7 @@ class HomeThemeTest : public QObject {
   void editorsKeepTheirLook();
   void fullDiskLeavesNoThemeFile_data();
   void fullDiskLeavesNoThemeFile();
+  void unwritableThemeFileKeepsTheLook();
 };
 
 void HomeThemeTest::savedThemeAppliesAfterStart_data() {
@@ -247,6 +248,28 @@ void HomeThemeTest::fullDiskLeavesNoThemeFile() {
   checkLook(next, kLight);
   QCOMPARE(themeFile(), QByteArray("light\r\n"));
   QCOMPARE(h.platform.errors.size(), 1);
+}
+
+// A toggle whose theme file cannot be written: one write and one report, and the window
+// keeps the look the file holds, so that the next toggle tries the same look again.
+void HomeThemeTest::unwritableThemeFileKeepsTheLook() {
+  Home h;
+  QTRY_VERIFY(!h.child<QTimer>("TIMERDELAYED")->isActive());
+  checkLook(h, kLight);
+  {
+    testing_support::FileSizeLimit full(3);
+    QVERIFY(full.holds());
+    for (int press = 1; press <= 2; ++press) {
+      QTest::keyClick(&h.form, Qt::Key_F4);
+      QCOMPARE(h.platform.errors.size(), press);
+      checkLook(h, kLight);
+      QCOMPARE(themeFile(), QByteArray("light\r\n"));
+    }
+  }
+  QTest::keyClick(&h.form, Qt::Key_F4);
+  checkLook(h, kDark);
+  QCOMPARE(themeFile(), QByteArray("dark\r\n"));
+  QCOMPARE(h.platform.errors.size(), 2);
 }
 
 QUILL_TEST_MAIN(HomeThemeTest)
