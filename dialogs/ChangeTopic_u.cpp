@@ -33,6 +33,13 @@ void TTopicEdit::Button1Click() {
                QString(), QStringLiteral("Okay"), this);
     return;
   }
+  if (name->text() == offered_) {
+    // An unchanged name writes nothing: the line keeps its bytes, whatever code page they
+    // are in, instead of being written again in UTF-8.
+    hide();
+    done_ = true;
+    return;
+  }
   try {
     // A slot outside 1..10 comes from a damaged topic address; it is refused like any
     // other failed write rather than touching a line of another topic.
@@ -50,6 +57,7 @@ void TTopicEdit::Button1Click() {
 void TTopicEdit::openFor(const QString& lgandpage, int linen, const QString& text,
                          QWidget* opener) {
   name->setText(text);
+  offered_ = text;
   linen_ = linen;
   lgandpage_ = lgandpage;
   done_ = false;

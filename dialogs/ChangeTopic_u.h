@@ -34,12 +34,14 @@ class TTopicEdit : public QWidget {
 
  private:
   // OK: writes `name` as line `linen` of the page's topic list, hides the dialog and sets
-  // `done`. An empty name, or a failed write, shows a notice and leaves the dialog open.
+  // `done`; a name left as offered is not written. An empty name, or a failed write, shows
+  // a notice and leaves the dialog open.
   void Button1Click();
 
   QLineEdit* name = nullptr;
   TErrorFrame* errorFrame_;
   QString lgandpage_;
+  QString offered_;  // the name the dialog was opened with
   int linen_ = 0;
   bool done_ = false;
   QPointer<QWidget> opener_;

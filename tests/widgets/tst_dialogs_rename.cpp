@@ -15,6 +15,7 @@
 #include "dialogs/ChangeTopic_u.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/Error_u.h"
+#include "store/linefile.h"
 #include "support/fakeplatform.h"
 #include "support/testmain.h"
 #include "support/workdir.h"
@@ -70,6 +71,7 @@ class RenameTest : public QObject {
   void designedControls();
   void okWritesTheTopicsLineOnly_data();
   void okWritesTheTopicsLineOnly();
+  void unchangedNameWritesNothing();
   void enterInTheNameBoxIsOk();
   void refusedRenameShowsNotice_data();
   void refusedRenameShowsNotice();
@@ -156,6 +158,21 @@ void RenameTest::okWritesTheTopicsLineOnly() {
   QVERIFY(!f.dialog.isVisible());
   QVERIFY(!f.frame.isVisible());
   QVERIFY(f.platform.errors.isEmpty());
+}
+
+// OK on the name as offered: the line keeps its bytes, even those that are not UTF-8 and
+// would come back re-encoded if written.
+void RenameTest::unchangedNameWritesNothing() {
+  Fixture f;
+  const QByteArray before("a\r\n\xED\xA0\x80\r\nc\r\n");
+  writeTopics(before);
+  const QString name = store::readfromfile(kTopics, 2);
+  f.dialog.openFor(QStringLiteral("Lg_Delphi/3"), 2, name, nullptr);
+  QTest::mouseClick(okButton(f.dialog), Qt::LeftButton);
+  QCOMPARE(testing_support::readBytes(kTopics), before);
+  QVERIFY(!f.dialog.isVisible());
+  QVERIFY(f.dialog.done());
+  QCOMPARE(f.dialog.takeName(), name);
 }
 
 void RenameTest::enterInTheNameBoxIsOk() {
