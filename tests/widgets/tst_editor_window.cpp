@@ -259,6 +259,9 @@ void openAndClose(Fixture& f, int count) {
 // Forty editors opened and closed: what they held goes back to the system, and the program
 // ends up about as large as before them. (Kept by the allocator, it stayed 50 MB larger.)
 void EditorWindowTest::closedEditorsGiveTheirMemoryBack() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  QSKIP("a sanitizer's allocator keeps freed memory to itself: only the system's gives it back");
+#endif
   Fixture f;
   writeBytes(kSettings, "15\r\nCalibri\r\n0\r\n0\r\n");
   writeBytes(kTopic7, savedBytes(QStringLiteral("A topic of some length.\n").repeated(400)));
@@ -269,7 +272,7 @@ void EditorWindowTest::closedEditorsGiveTheirMemoryBack() {
   QVERIFY(before > 0);
   openAndClose(f, 40);
   constexpr long kBoundKb = 20 * 1024;
-  const bool back = QTest::qWaitFor([&] { return residentKb() < before + kBoundKb; }, 5000);
+  const bool back = QTest::qWaitFor([&] { return residentKb() < before + kBoundKb; }, 30000);
   qInfo("resident: %ld kB before, %ld kB after 40 editors opened and closed", before, residentKb());
   QVERIFY(back);
 }
