@@ -21,7 +21,7 @@ id="org.quillnote.Quillnote"
 # shellcheck source-path=SCRIPTDIR source=files.sh
 . "$src/tests/pkg/files.sh"
 
-for tool in dpkg-buildpackage dh dpkg-parsechangelog dpkg-deb lintian hardening-check readelf; do
+for tool in dpkg-buildpackage dh dpkg-parsechangelog dpkg-deb ar lintian hardening-check readelf; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool missing (run scripts/deps.sh)"; exit 1; }
 done
 

@@ -28,7 +28,7 @@ id="org.quillnote.Quillnote"
 . "$src/tests/pkg/files.sh"
 
 for tool in desktop-file-validate appstreamcli cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool xprop file \
-  gio lintian hardening-check readelf dpkg-parsechangelog; do
+  gio lintian hardening-check readelf dpkg-parsechangelog ar; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool missing (run scripts/deps.sh)"; exit 1; }
 done
 
