@@ -71,12 +71,8 @@ for f in "$out/quillnote_$version.dsc" "$out/quillnote_${version%-*}.orig.tar.xz
 done
 
 # The checks a Debian maintainer runs before an upload, on every package the build made.
-if lintian --pedantic -I -E --tag-display-limit 0 "$changes" >"$tmp/lintian.txt" 2>&1 &&
-  ! grep -qE '^[EWIPX]: ' "$tmp/lintian.txt"; then
-  pass "lintian --pedantic -I -E: no tag"
-else
+lintian_shows_nothing "$tmp/lintian.txt" "$changes" && pass "lintian --pedantic -I -E: no tag" ||
   fail "lintian --pedantic -I -E"
-fi
 cat "$tmp/lintian.txt"
 
 depends="$(dpkg-deb -f "$deb" Depends)"

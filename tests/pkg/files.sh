@@ -37,3 +37,13 @@ all_times_are() {
   } | awk -v when="$when" '$4 " " $5 != when { print; bad = 1 } END { exit bad }' || status=1
   return "$status"
 }
+
+# Runs lintian at its most thorough (--pedantic -I -E) on <files>, its report going to <log>,
+# and succeeds when it shows no tag at all, not even an informational, pedantic or
+# experimental one. Tags that a package's own overrides name with their reason are not shown.
+# Usage: lintian_shows_nothing <log> <files>...
+lintian_shows_nothing() {
+  local log="$1"
+  shift
+  lintian --pedantic -I -E --tag-display-limit 0 "$@" >"$log" 2>&1 && ! grep -qE '^[EWIPX]: ' "$log"
+}

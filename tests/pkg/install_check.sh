@@ -303,15 +303,9 @@ else
     pass "no .comment section in the packaged program"
   fi
 
-  # The checks of a Debian maintainer, at their most thorough: no tag at all, not even an
-  # informational, pedantic or experimental one, except the tags the package's own overrides
-  # file names with their reason.
-  if lintian --pedantic -I -E --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>&1 &&
-    ! grep -qE '^[EWIPX]: ' "$tmp/lintian.txt"; then
-    pass "lintian --pedantic -I -E: no tag"
-  else
+  # The checks of a Debian maintainer, at their most thorough.
+  lintian_shows_nothing "$tmp/lintian.txt" "$deb" && pass "lintian --pedantic -I -E: no tag" ||
     fail "lintian --pedantic -I -E"
-  fi
   cat "$tmp/lintian.txt"
 fi
 
