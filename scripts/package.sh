@@ -41,6 +41,10 @@ else
     tar -xf - -C "$tree"
 fi
 
+# The copy's modes do not depend on the umask of the checkout or of this build: folders and
+# programs 755, other files 644.
+chmod -R u+rwX,go=rX "$tree"
+
 # The upstream tarball, the same bytes for the same files: sorted, one owner, the
 # changelog's time.
 (cd "$out" && tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$epoch" \
