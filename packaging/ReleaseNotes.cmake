@@ -1,5 +1,7 @@
 # Reads packaging/releases.txt (its format is described at its top) and makes from it:
 #  - QUILLNOTE_RELEASE_DATE: the date of the release being built (YYYY-MM-DD);
+#  - QUILLNOTE_RELEASE_EPOCH: the start of that day (UTC) in seconds since 1970, the time
+#    dpkg takes from the Debian changelog as SOURCE_DATE_EPOCH;
 #  - QUILLNOTE_METAINFO_RELEASES: the <release> elements of the menu metadata;
 #  - <out>/changelog: the release notes as plain text;
 #  - <out>/changelog.Debian: the Debian changelog, each entry with Debian revision
@@ -21,6 +23,25 @@ function(quillnote_weekday date out)
   set(names Sun Mon Tue Wed Thu Fri Sat)
   list(GET names ${w} name)
   set(${out} "${name}" PARENT_SCOPE)
+endfunction()
+
+# The seconds from 1970-01-01 to the start (UTC) of a YYYY-MM-DD date of 1970 or later.
+function(quillnote_epoch date out)
+  string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _ "${date}")
+  math(EXPR y "${CMAKE_MATCH_1}")
+  math(EXPR m "1${CMAKE_MATCH_2} - 100")
+  math(EXPR d "1${CMAKE_MATCH_3} - 100")
+  # Days since 0000-03-01 of a calendar whose years start in March, so that the leap day
+  # is the last day of its year; 719468 of them lie before 1970-01-01.
+  if(m LESS 3)
+    math(EXPR y "${y} - 1")
+    math(EXPR m "${m} + 9")
+  else()
+    math(EXPR m "${m} - 3")
+  endif()
+  math(EXPR days "${y} * 365 + ${y} / 4 - ${y} / 100 + ${y} / 400 + (153 * ${m} + 2) / 5 + ${d} - 1 - 719468")
+  math(EXPR seconds "${days} * 86400")
+  set(${out} "${seconds}" PARENT_SCOPE)
 endfunction()
 
 # Writes `content` to `file` unless it already holds exactly that, so that what is made
@@ -119,5 +140,7 @@ function(quillnote_release_notes source version revision maintainer out)
   quillnote_write("${out}/changelog" "${text}")
   quillnote_write("${out}/changelog.Debian" "${debian}")
   set(QUILLNOTE_RELEASE_DATE "${newest}" PARENT_SCOPE)
+  quillnote_epoch("${newest}" epoch)
+  set(QUILLNOTE_RELEASE_EPOCH "${epoch}" PARENT_SCOPE)
   set(QUILLNOTE_METAINFO_RELEASES "${xml}" PARENT_SCOPE)
 endfunction()

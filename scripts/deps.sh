@@ -6,7 +6,10 @@
 #   test     the test suite: GoogleTest, a virtual X display and the tools that drive and
 #            photograph it, the menu-entry and metadata validators, gio (launches the menu
 #            entry as a desktop does) and the Debian package checks (lintian, hardening-check)
-#   package  building the Debian package (dpkg-shlibdeps, file)
+#   package  building the Debian packages: dpkg-buildpackage with debhelper (scripts/package.sh),
+#            and CPack's (dpkg-shlibdeps, file)
+#   fonts    the font packages whose files a build with QUILLNOTE_SYSTEM_FONTS loads (the
+#            Debian package's build, when it runs the tests)
 #   bench    the benchmarks: Google Benchmark, X and xcb headers, a virtual X display and
 #            valgrind (counts the instructions of a benchmark, README.md)
 #   fuzz     clang with its fuzzing and sanitizer runtime (fuzz/run.sh, .ci/run)
@@ -22,11 +25,12 @@ for set in "$@"; do
     run) packages+=(fonts-crosextra-carlito fonts-dejavu-core) ;;
     test) packages+=(libgtest-dev libgmock-dev xvfb xauth xdotool x11-utils imagemagick
                      desktop-file-utils appstream libglib2.0-bin lintian devscripts) ;;
-    package) packages+=(dpkg-dev file) ;;
+    package) packages+=(dpkg-dev file debhelper) ;;
+    fonts) packages+=(fonts-manrope fonts-wine) ;;
     bench) packages+=(libbenchmark-dev libx11-dev libxcb1-dev xvfb xdotool valgrind) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     format) packages+=(clang-format) ;;
-    *) echo "deps.sh: unknown set '$set' (build, run, test, package, bench, fuzz, format)" >&2; exit 2 ;;
+    *) echo "deps.sh: unknown set '$set' (build, run, test, package, fonts, bench, fuzz, format)" >&2; exit 2 ;;
   esac
 done
 [ ${#packages[@]} -gt 0 ] || { echo "usage: scripts/deps.sh SET..." >&2; exit 2; }

@@ -3,13 +3,16 @@
 #include <QFontDatabase>
 #include <QResource>
 
+#include "quillnote_faces.h"
+
 namespace ui {
 
 namespace {
 // Bundled faces: a geometric sans for the two Nexa cuts, and a Tahoma-metric sans that
-// also stands in for Segoe UI. Calibri maps to its metric twin when installed.
-const char* const kBundled[] = {":/fonts/Manrope-Light.ttf", ":/fonts/Manrope-Bold.ttf",
-                                ":/fonts/WineTahoma.ttf", ":/fonts/WineTahoma-Bold.ttf"};
+// also stands in for Segoe UI. Calibri maps to its metric twin when installed. They are
+// embedded resources (":/fonts/...") or, in a build that takes them from the system's font
+// packages, those packages' files.
+const char* const kBundled[] = {QUILLNOTE_FACES};
 }  // namespace
 
 void installFonts() {
@@ -17,8 +20,15 @@ void installFonts() {
   if (done) return;
   done = true;
   for (const char* path : kBundled) {
+    const QString name = QString::fromUtf8(path);
+    if (!name.startsWith(u':')) {
+      // A packaged face is read from its file where it lies, whether or not fontconfig
+      // searches its folder.
+      QFontDatabase::addApplicationFont(name);
+      continue;
+    }
     // A font stored uncompressed is registered where it lies in the program, not copied.
-    const QResource font(QString::fromLatin1(path));
+    const QResource font(name);
     if (!font.isValid()) continue;
     const QByteArray data =
         font.compressionAlgorithm() == QResource::NoCompression

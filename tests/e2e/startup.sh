@@ -2,7 +2,8 @@
 # First and second start of the real program in an empty folder, on a virtual X display:
 # the window appears where it should, the data tree is created with its placeholder files,
 # the "x" ends the program with status 0, and a second start changes nothing on disk.
-# Usage: startup.sh <path-to-quillnote>
+# Usage: startup.sh <path-to-quillnote>; the screenshot of the first start goes beside the
+# program, or to QUILLNOTE_SCREENSHOT when set.
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR source=../support/display.sh
@@ -13,7 +14,7 @@ if [ "${1:-}" != "--on-display" ]; then
 fi
 
 bin="$2"
-shot="$(dirname "$bin")/e2e-startup.png"
+shot="${QUILLNOTE_SCREENSHOT:-$(dirname "$bin")/e2e-startup.png}"
 work="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"

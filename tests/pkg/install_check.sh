@@ -9,9 +9,10 @@
 #     entry's StartupWMClass;
 #  3. cpack packs the program this build made into a .deb whose control data depends on the
 #     Qt 6 libraries and whose contents are the same files, owned by root, with /usr paths;
-#     lintian reports no error or warning on it, hardening-check passes on its program, which
-#     carries no .comment section, and the package, the program, the metadata, the
-#     changelogs and the manual pages all give the one project version.
+#     lintian --pedantic -I -E shows no tag on it, hardening-check passes on its program, which
+#     carries no .comment section, every file of the package carries the time of the
+#     release (so packing again gives the same bytes), and the package, the program, the
+#     metadata, the changelogs and the manual pages all give the one project version.
 # Usage: install_check.sh <build dir>   (the build dir must hold a built quillnote)
 # Checks read "condition && pass ... || fail ...": pass only prints, so fail runs exactly
 # when the condition is false.
@@ -23,9 +24,11 @@ src="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 id="org.quillnote.Quillnote"
 # shellcheck source-path=SCRIPTDIR source=../support/display.sh
 . "$src/tests/support/display.sh"
+# shellcheck source-path=SCRIPTDIR source=files.sh
+. "$src/tests/pkg/files.sh"
 
 for tool in desktop-file-validate appstreamcli cpack dpkg-deb dpkg-shlibdeps Xvfb xdotool xprop file \
-  gio lintian hardening-check readelf; do
+  gio lintian hardening-check readelf dpkg-parsechangelog ar; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool missing (run scripts/deps.sh)"; exit 1; }
 done
 
@@ -63,17 +66,7 @@ pass() { echo "ok: $*"; }
 
 # Files an install puts under its prefix, sorted.
 expected="$tmp/expected.txt"
-{
-  echo bin/quillnote
-  echo bin/quillnote-launch
-  echo "share/applications/$id.desktop"
-  echo "share/metainfo/$id.metainfo.xml"
-  for size in 16 32 48 64 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/$id.png"; done
-  echo "share/icons/hicolor/scalable/apps/$id.svg"
-  for f in copyright changelog.gz changelog.Debian.gz; do echo "share/doc/quillnote/$f"; done
-  for page in quillnote quillnote-launch; do echo "share/man/man1/$page.1.gz"; done
-  echo share/lintian/overrides/quillnote
-} | sort >"$expected"
+expected_files "$id" >"$expected"
 
 # The value of a key in a desktop entry.
 entry() { sed -n "s/^$2=//p" "$1" | head -n 1; }
@@ -105,6 +98,8 @@ check_tree() {
   [ "$icon" = "$id" ] && pass "$what: Icon=$icon" || fail "$what: Icon is '$icon', expected $id"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" &&
     pass "$what: metadata launches $id.desktop" || fail "$what: metadata does not launch $id.desktop"
+  grep -q "<update_contact>[^<]*@[^<]*</update_contact>" "$metainfo" &&
+    pass "$what: metadata names its update contact" || fail "$what: metadata has no update contact"
   local size png
   for size in 16 32 48 64 128 256; do
     png="$base/share/icons/hicolor/${size}x${size}/apps/$id.png"
@@ -260,6 +255,9 @@ else
     fail "package files differ from the expected ones"
   owners="$(awk '{print $2}' "$tmp/contents.txt" | sort -u)"
   [ "$owners" = root/root ] && pass "package files owned by root" || fail "package owners: $owners"
+  epoch="$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)"
+  all_times_are "$deb" "$epoch" && pass "every file carries the changelog's time, $epoch" ||
+    fail "files whose time is not the changelog's ($epoch)"
   dpkg-deb -x "$deb" "$tmp/unpacked"
   check_tree "package" "$tmp/unpacked" /usr
   usr="$tmp/unpacked/usr"
@@ -305,14 +303,9 @@ else
     pass "no .comment section in the packaged program"
   fi
 
-  # The checks of a Debian maintainer: no error or warning, except the tags the package's
-  # own overrides file names with their reason.
-  if lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$tmp/lintian.txt" 2>&1 &&
-    ! grep -qE '^[EW]: ' "$tmp/lintian.txt"; then
-    pass "lintian: no error, no warning"
-  else
-    fail "lintian"
-  fi
+  # The checks of a Debian maintainer, at their most thorough.
+  lintian_shows_nothing "$tmp/lintian.txt" "$deb" && pass "lintian --pedantic -I -E: no tag" ||
+    fail "lintian --pedantic -I -E"
   cat "$tmp/lintian.txt"
 fi
 

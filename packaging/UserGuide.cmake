@@ -1,0 +1,40 @@
+# Makes <out>, the user's guide installed beside the program's other documentation, from the
+# parts of <readme> between a line "<!-- user-guide -->" and a line "<!-- /user-guide -->":
+# where the notes are, using the home window, the keys and backing up. The text stays as
+# the README writes it (Markdown reads as plain text); the README's pictures, its set-up,
+# building and code sections are left out. Needs ReleaseNotes.cmake included first.
+function(quillnote_user_guide readme version out)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${readme}")
+  file(READ "${readme}" content)
+  string(REPLACE "\r" "" content "${content}")
+  # Semicolons separate CMake list items: they are kept out of the way while lines are read.
+  string(REPLACE ";" "%SEMICOLON%" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  set(guide "Quillnote ${version}: where your notes are, the home window, the keys and backing up\n")
+  set(inside FALSE)
+  set(parts 0)
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "<!-- user-guide -->")
+      if(inside)
+        message(FATAL_ERROR "${readme}: a user-guide part starts inside another")
+      endif()
+      set(inside TRUE)
+      math(EXPR parts "${parts} + 1")
+      string(APPEND guide "\n")
+    elseif(line STREQUAL "<!-- /user-guide -->")
+      if(NOT inside)
+        message(FATAL_ERROR "${readme}: a user-guide part ends that did not start")
+      endif()
+      set(inside FALSE)
+    elseif(inside)
+      string(REPLACE "%SEMICOLON%" ";" line "${line}")
+      string(APPEND guide "${line}\n")
+    endif()
+  endforeach()
+  if(inside OR parts EQUAL 0)
+    message(FATAL_ERROR "${readme}: no complete user-guide part")
+  endif()
+  string(REGEX REPLACE "\n\n+" "\n\n" guide "${guide}")
+  string(REGEX REPLACE "\n+$" "\n" guide "${guide}")
+  quillnote_write("${out}" "${guide}")  # ReleaseNotes.cmake
+endfunction()
