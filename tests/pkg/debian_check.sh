@@ -108,8 +108,9 @@ else
 fi
 echo "$out_check"
 build_id="$(readelf -n "$program" | sed -n 's/^ *Build ID: //p')"
-if [ -n "$build_id" ] && dpkg-deb -c "$dbgsym" |
-  grep -q "/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug$"; then
+dpkg-deb -c "$dbgsym" >"$tmp/dbgsym.txt"
+if [ -n "$build_id" ] &&
+  grep -q "/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug$" "$tmp/dbgsym.txt"; then
   pass "the -dbgsym package holds the program's debug information ($build_id)"
 else
   fail "the -dbgsym package lacks the debug information of build id '$build_id'"

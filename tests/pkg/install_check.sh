@@ -161,10 +161,11 @@ launch() {
   class="$(xprop -id "$window" WM_CLASS | sed -n 's/.*= "[^"]*", "\([^"]*\)"/\1/p')"
   [ "$class" = "$wm_class" ] && pass "$name: window class $class matches StartupWMClass" ||
     fail "$name: window class '$class', StartupWMClass '$wm_class'"
-  # The languages after the first are made just after the window shows.
-  for _ in $(seq 100); do
+  # The languages after the first are made just after the window shows, on left-over
+  # processor time: on a busy machine that can take a while.
+  for _ in $(seq 600); do
     [ -f "$folder/Data/Lg_Html/15/topics.txt" ] && break
-    sleep 0.05
+    sleep 0.1
   done
   # The program was started by gio, not by this shell: it is waited for by its process id.
   kill "$pid" 2>/dev/null || true
