@@ -12,14 +12,16 @@
 
 #include "store/ioerror.h"
 #include "store/linefile.h"
+#include "store/namecase.h"
 #include "store/settings.h"
 
 namespace store {
 
 namespace {
 
+// Makes the folder `path`, in a parent that may be named in another letter case (namecase.h).
 void makeFolder(const QString& path) {
-  if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0) throwErrno(errno);
+  if (::mkdir(onDisk(QFile::encodeName(path)).constData(), 0777) != 0) throwErrno(errno);
 }
 
 QStringList repeated(const QString& line, int count) {
@@ -136,12 +138,12 @@ int lockMaking(const QByteArray& folder, int createFlags) {
   return fd;
 }
 
-// Makes an empty hidden folder to fill with language `key` and takes its lock. A name that
-// is taken, or that a clean-up is removing as a leftover right now, is passed over for the
-// next one. Returns the folder; `lock` holds the lock (-1 where the file system has no
-// locks). Throws IoError.
-QString makeLockedFolder(const QString& key, int& lock) {
-  const QString base = dataRoot() + u'/' + makingPrefix(key) + QString::number(::getpid());
+// Makes an empty hidden folder in `root` (the data root as the disk names it) to fill with
+// language `key` and takes its lock. A name that is taken, or that a clean-up is removing as a
+// leftover right now, is passed over for the next one. Returns the folder; `lock` holds the
+// lock (-1 where the file system has no locks). Throws IoError.
+QString makeLockedFolder(const QString& root, const QString& key, int& lock) {
+  const QString base = root + u'/' + makingPrefix(key) + QString::number(::getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString folder = attempt == 0 ? base : base + u'-' + QString::number(attempt);
     const QByteArray name = QFile::encodeName(folder);
@@ -173,7 +175,8 @@ QString makeLockedFolder(const QString& key, int& lock) {
 // language's temporary name in the data root whose lock nobody holds. One read of the data
 // root; nothing more unless something is left over.
 void removeLeftoverLanguages() {
-  DIR* dir = ::opendir(QFile::encodeName(dataRoot()).constData());
+  const QByteArray root = onDisk(QFile::encodeName(dataRoot()));
+  DIR* dir = ::opendir(root.constData());
   if (!dir) return;
   QList<QByteArray> leftovers;
   while (const dirent* entry = ::readdir(dir)) {
@@ -184,7 +187,7 @@ void removeLeftoverLanguages() {
   }
   ::closedir(dir);
   for (const QByteArray& name : leftovers) {
-    const QByteArray folder = QFile::encodeName(dataRoot()) + '/' + name;
+    const QByteArray folder = root + '/' + name;
     struct stat st;
     // Only a folder of its own: a link in its place is not followed.
     if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
@@ -212,12 +215,19 @@ QStringList missingLanguages() {
 
 void createstruture(const QString& lang) {
   const QString folder = lang.endsWith(u'/') ? lang.chopped(1) : lang;
-  const QString key = folder.mid(folder.lastIndexOf(u'/') + 1);
-  const QByteArray target = QFile::encodeName(folder);
+  const qsizetype slash = folder.lastIndexOf(u'/');
+  const QString key = folder.mid(slash + 1);
+  // The data root as the disk names it; the language is made there under its own name unless
+  // something is there under that name in any letter case (namecase.h).
+  const QByteArray root =
+      onDisk(QFile::encodeName(slash < 0 ? QStringLiteral(".") : folder.left(slash)));
+  const QByteArray target = root + '/' + QFile::encodeName(key);
   struct stat st;
-  if (::lstat(target.constData(), &st) == 0) throw IoError(kAlreadyExists);
+  bool ambiguous = false;
+  if (::lstat(target.constData(), &st) == 0 || onDisk(target, &ambiguous) != target || ambiguous)
+    throw IoError(kAlreadyExists);
   int lock = -1;
-  const QString temp = makeLockedFolder(key, lock);
+  const QString temp = makeLockedFolder(QFile::decodeName(root), key, lock);
   const auto abandon = [&] {
     QDir(temp).removeRecursively();
     if (lock >= 0) ::close(lock);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "store/ioerror.h"
+#include "store/namecase.h"
 #include "store/narrow.h"
 #include "store/tempfiles.h"
 
@@ -153,7 +154,16 @@ int openForReading(const QByteArray& name) {
 
 QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
   const QByteArray name = nativePath(path);
-  const int fd = openForReading(name);
+  int fd = openForReading(name);
+  // A name missing in the program's letter case may be there in another (namecase.h).
+  if (fd < 0 && missingName(errno)) {
+    const QByteArray match = onDisk(name);
+    if (match != name) {
+      fd = openForReading(match);
+    } else {
+      errno = ENOENT;
+    }
+  }
   if (fd < 0) throwErrno(errno);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -194,6 +204,11 @@ QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
 FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush flush) {
   QByteArray target = nativePath(path);
   if (target.isEmpty()) throwErrno(ENOENT);
+  // A file missing under its name but there in another letter case is written in its place;
+  // where two are, a third is not made (namecase.h).
+  bool ambiguous = false;
+  target = onDisk(target, &ambiguous);
+  if (ambiguous) throwErrno(EEXIST);
   struct stat st;
   // A symbolic link keeps pointing at the file it names; that file is replaced.
   if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -248,7 +263,7 @@ FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush fl
 }
 
 void flushFileSystem(const QString& folder) {
-  const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(onDisk(nativePath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throwErrno(errno);
   if (::syncfs(fd) != 0) {
     const int err = errno;
@@ -258,14 +273,27 @@ void flushFileSystem(const QString& folder) {
   ::close(fd);
 }
 
+namespace {
+
+// Examines `path`, or what it names in another letter case when it is missing (namecase.h).
+bool statOnDisk(const QString& path, struct stat& st) {
+  const QByteArray name = nativePath(path);
+  if (::stat(name.constData(), &st) == 0) return true;
+  if (!missingName(errno)) return false;
+  const QByteArray match = onDisk(name);
+  return match != name && ::stat(match.constData(), &st) == 0;
+}
+
+}  // namespace
+
 bool fileExists(const QString& path) {
   struct stat st;
-  return ::stat(nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return statOnDisk(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool folderExists(const QString& path) {
   struct stat st;
-  return ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+  return statOnDisk(path, st) && S_ISDIR(st.st_mode);
 }
 
 LineReader::LineReader(const QString& path) {
