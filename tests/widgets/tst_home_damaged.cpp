@@ -257,19 +257,16 @@ const std::vector<Case>& cases() {
                 }).shows(padded({"one", "two", "", "", "three"})));
     // The line reader does not look for a byte-order mark: each byte shows as a character,
     // and the CRs, followed by a zero byte instead of LF, are dropped.
-    v.push_back(Case("UTF-16 topic list",
-                     [] { writeBytes(kTopics, utf16le(QStringLiteral("Alpha\r\nBeta\r\n"))); })
-                    .shows(padded({QString::fromLatin1(QByteArray("\xFF\xFE"
-                                                                  "A\0l\0p\0h\0a\0\0",
-                                                                  13)),
-                                   QString::fromLatin1(QByteArray("\0B\0e\0t\0a\0\0", 10)),
-                                   QString(QChar(0))})));
+    // Files saved as "Unicode" by a Windows editor read as written.
+    v.push_back(Case("UTF-16 topic list", [] {
+                  writeBytes(kTopics, utf16le(QStringLiteral("Alpha\r\nBeta\r\n")));
+                }).shows(padded({"Alpha", "Beta"})));
     v.push_back(Case("UTF-16 topic", [] {
                   writeBytes(kTopic1, utf16le(QStringLiteral("Alpha\r\nBeta")));
                 }).opens("Alpha\nBeta"));
     v.push_back(Case("UTF-16 settings", [] {
-                  writeBytes(kSettings, utf16le(QStringLiteral("20\r\nArial\r\n0\r\n0\r\n")));
-                }).settingsDoNotRead());
+      writeBytes(kSettings, utf16le(QStringLiteral("20\r\nArial\r\n0\r\n0\r\n")));
+    }));
     return v;
   }();
   return all;
