@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "store/datatree.h"
+#include "store/ioerror.h"
 #include "store/linefile.h"
 
 namespace store {
@@ -19,6 +20,17 @@ Bootstrap::Start Bootstrap::begin(const QString& first) {
   Start start;
   start.later = missingLanguages();
   start.created = !start.later.isEmpty();
+  // A language that cannot be made ends the bootstrap where it comes in the order: the ones
+  // before it are made here, and its error ends the start, so nothing after it is made (the
+  // theme file included).
+  for (qsizetype i = 0; i < start.later.size(); ++i) {
+    try {
+      requireLanguageFree(languageFolder(start.later[i]));
+    } catch (const IoError&) {
+      for (qsizetype k = 0; k < i; ++k) createstruture(languageFolder(start.later[k]));
+      throw;
+    }
+  }
   // The languages are made in their order: the first one here only when none comes before it.
   if (start.created && start.later.first() == first)
     createstruture(languageFolder(start.later.takeFirst()));
@@ -48,6 +60,16 @@ void Bootstrap::startRest() {
   rest_.start([this] { makeRest(); });
 }
 
+void Bootstrap::makeReady(const QString& key) {
+  const qsizetype at = later_.indexOf(key);
+  if (at < 0) return;
+  startRest();
+  if (!rest_.started()) return;  // nothing scheduled: nothing would make it
+  rest_.raise();
+  std::unique_lock<std::mutex> lock(madeLock_);
+  madeChanged_.wait(lock, [&] { return made_ > at || languagesEnded_; });
+}
+
 void Bootstrap::wait() {
   startRest();
   rest_.wait();
@@ -59,9 +81,19 @@ std::exception_ptr Bootstrap::takeError() {
 
 void Bootstrap::makeRest() {
   try {
-    for (const QString& key : later_) createstruture(languageFolder(key));
+    for (const QString& key : later_) {
+      createstruture(languageFolder(key));
+      const std::lock_guard<std::mutex> lock(madeLock_);
+      ++made_;
+      madeChanged_.notify_all();
+    }
   } catch (...) {
     error_ = std::current_exception();
+  }
+  {
+    const std::lock_guard<std::mutex> lock(madeLock_);
+    languagesEnded_ = true;
+    madeChanged_.notify_all();
   }
   if (flush_) {
     try {

@@ -213,19 +213,45 @@ QStringList missingLanguages() {
   return missing;
 }
 
-void createstruture(const QString& lang) {
+namespace {
+
+// Where the language folder `lang` is made: the data root as the disk names it (namecase.h),
+// and the folder's own name in it.
+struct LanguagePlace {
+  QByteArray root, target;
+  QString key;
+};
+
+LanguagePlace placeOf(const QString& lang) {
   const QString folder = lang.endsWith(u'/') ? lang.chopped(1) : lang;
   const qsizetype slash = folder.lastIndexOf(u'/');
-  const QString key = folder.mid(slash + 1);
-  // The data root as the disk names it; the language is made there under its own name unless
-  // something is there under that name in any letter case (namecase.h).
-  const QByteArray root =
-      onDisk(QFile::encodeName(slash < 0 ? QStringLiteral(".") : folder.left(slash)));
-  const QByteArray target = root + '/' + QFile::encodeName(key);
+  LanguagePlace place;
+  place.key = folder.mid(slash + 1);
+  place.root = onDisk(QFile::encodeName(slash < 0 ? QStringLiteral(".") : folder.left(slash)));
+  place.target = place.root + '/' + QFile::encodeName(place.key);
+  return place;
+}
+
+void requireFree(const QByteArray& target) {
   struct stat st;
   bool ambiguous = false;
   if (::lstat(target.constData(), &st) == 0 || onDisk(target, &ambiguous) != target || ambiguous)
     throw IoError(kAlreadyExists);
+}
+
+}  // namespace
+
+void requireLanguageFree(const QString& lang) {
+  requireFree(placeOf(lang).target);
+}
+
+void createstruture(const QString& lang) {
+  const LanguagePlace place = placeOf(lang);
+  const QByteArray& root = place.root;
+  const QByteArray& target = place.target;
+  const QString& key = place.key;
+  // Nothing is made where something is under that name in any letter case.
+  requireFree(target);
   int lock = -1;
   const QString temp = makeLockedFolder(QFile::decodeName(root), key, lock);
   const auto abandon = [&] {

@@ -202,10 +202,11 @@ const std::vector<Case>& cases() {
             .shows(kNoList)
             .thenShows(kFresh)
             .reports({"I/O error 183."}));
-    // The languages after the first are made beside the window: one that cannot be made is
-    // reported, and the first page shows all the same.
+    // A language that cannot be made ends the bootstrap there, as the languages come in
+    // order: it is reported once, and no page is selected nor theme file made.
     v.push_back(Case("file where a language folder belongs", [] { replaceByFile("Data/Lg_C++"); })
-                    .shows(kFresh)
+                    .shows(kNoList)
+                    .thenShows(kFresh)
                     .reports({"I/O error 183."}));
     v.push_back(Case("file where a page folder belongs", [] {
                   replaceByFile("Data/Lg_Delphi/1");
