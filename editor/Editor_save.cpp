@@ -57,8 +57,9 @@ bool TEditorForm::saveTopicFile(bool automatic) {
     if (automatic) {
       if (!conflictTold_) {
         conflictTold_ = true;
+        // Each line fits the message window's width.
         notice(QStringLiteral("warning"), QStringLiteral("Auto-Save left this topic unsaved:"),
-               QStringLiteral("another window or program changed it."), QStringLiteral("Ok"));
+               QStringLiteral("another window or program wrote it"), QStringLiteral("Ok"));
       }
       return false;
     }

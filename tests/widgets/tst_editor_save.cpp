@@ -538,8 +538,12 @@ void EditorSaveTest::autoSaveNeverReplacesAChangedFile() {
   QVERIFY(!label(first, "saved_text")->isVisible());
   QVERIFY(f.platform.questions.isEmpty());
   QVERIFY(f.noticeShown(QStringLiteral("Auto-Save left this topic unsaved:"),
-                        QStringLiteral("another window or program changed it.")));
+                        QStringLiteral("another window or program wrote it")));
   QVERIFY(noticeControl(f.dialogs, "image_warning")->isVisibleTo(f.dialogs.ErrorFrame.get()));
+  for (const char* line : {"errortext", "errortext2"}) {  // neither line is cut off
+    QLabel* l = noticeControl(f.dialogs, line);
+    QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), line);
+  }
   // Told once: dismissed, the notice does not come back with every tick.
   f.dialogs.ErrorFrame->hide();
   const qsizetype seen = ticks.size();
