@@ -19,35 +19,21 @@
 #include "store_test_util.h"
 #include "support/workdir.h"
 
+using store_test::entriesOf;
 using store_test::ioCodeOf;
 using store_test::ioCodeWithoutRoot;
 using testing_support::readBytes;
+using testing_support::utf16;
 using testing_support::WorkDir;
 using testing_support::writeBytes;
 
 namespace {
-
-// Names of the entries of `folder`, hidden ones included (a left-over temporary file shows).
-QStringList entriesOf(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 struct ReaderCase {
   const char* name;
   QByteArray bytes;
   QStringList lines;  // every line up to the end of the data
 };
-
-// `text` as a UTF-16 file with its byte-order mark, little- or big-endian.
-QByteArray utf16(const QString& text, bool littleEndian) {
-  QByteArray out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (const QChar c : text) {
-    const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
-    out += littleEndian ? lo : hi;
-    out += littleEndian ? hi : lo;
-  }
-  return out;
-}
 
 QString u8(const char* s) {
   return QString::fromUtf8(s);

@@ -22,16 +22,13 @@
 #include "store_test_util.h"
 #include "support/workdir.h"
 
+using store_test::entriesOf;
 using store_test::ioCodeOf;
 using testing_support::readBytes;
 using testing_support::WorkDir;
 using testing_support::writeBytes;
 
 namespace {
-
-QStringList entriesOf(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 struct MatchCase {
   const char* name;

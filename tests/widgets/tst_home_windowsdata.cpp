@@ -19,6 +19,7 @@
 
 using home_testing::Home;
 using testing_support::readBytes;
+using testing_support::utf16;
 using testing_support::writeBytes;
 
 namespace {
@@ -34,17 +35,6 @@ QByteArray cp1252(const QString& text) {
   const QByteArray bytes = encoder.encode(text);
   if (encoder.hasError()) qFatal("not a Windows-1252 text: %s", qPrintable(text));
   return bytes;
-}
-
-// `text` as a UTF-16 file with its byte-order mark, as Notepad saves "Unicode".
-QByteArray utf16(const QString& text, bool littleEndian = true) {
-  QByteArray out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  for (const QChar c : text) {
-    const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
-    out += littleEndian ? lo : hi;
-    out += littleEndian ? hi : lo;
-  }
-  return out;
 }
 
 QString lines(const QStringList& l) {
@@ -89,25 +79,26 @@ struct WindowsHome : Home {
   // Renames the topic of `editor` through its title and the rename dialog: the name offered,
   // then `typed` appended to it.
   QString rename(TEditorForm* editor, const QString& typed) {
-    auto* title = editor->findChild<QLabel*>("TitleInfo");
-    QTest::mouseClick(title, Qt::LeftButton, {}, title->rect().center());
-    auto* box = dialogs.TopicEdit->findChild<QLineEdit*>("name");
-    const QString offered = box->text();
-    box->end(false);
-    box->insert(typed);  // as typed; QTest types ASCII only
-    QTest::mouseClick(dialogs.TopicEdit->findChild<QPushButton*>("Button1"), Qt::LeftButton);
-    return offered;
+    click(editor->findChild<QLabel*>("TitleInfo"));
+    return appendAndOk(dialogs.TopicEdit.get(), "name", typed);
   }
   // Changes the shown page's description through the dialog: the text offered, then `typed`
   // appended to it.
   QString describe(const QString& typed) {
-    QLabel* about = label("AboutPage");
-    QTest::mouseClick(about, Qt::LeftButton, {}, about->rect().center());
-    auto* box = dialogs.ChangePA->findChild<QLineEdit*>("Edit1");
+    click(label("AboutPage"));
+    return appendAndOk(dialogs.ChangePA.get(), "Edit1", typed);
+  }
+
+ private:
+  static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+  // Appends `typed` to the text of the dialog's box `name` and presses OK; returns the text
+  // the box offered.
+  static QString appendAndOk(QWidget* dialog, const char* name, const QString& typed) {
+    auto* box = dialog->findChild<QLineEdit*>(QString::fromLatin1(name));
     const QString offered = box->text();
     box->end(false);
     box->insert(typed);  // as typed; QTest types ASCII only
-    QTest::mouseClick(dialogs.ChangePA->findChild<QPushButton*>("Button1"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("Button1"), Qt::LeftButton);
     return offered;
   }
 };
