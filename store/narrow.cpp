@@ -45,13 +45,13 @@ QString decode(QByteArrayView bytes, Reading reading) {
       ++i;
       continue;
     }
-    const int length = reading == Reading::Utf8 ? utf8SequenceLength(p + i, n - i) : 0;
+    char32_t code = 0;
+    const int length = reading == Reading::Utf8 ? utf8Sequence(p + i, n - i, code) : 0;
     if (length == 0) {
       o[w++] = windows1252(c);
       ++i;
       continue;
     }
-    const char32_t code = utf8Character(p + i, length);
     if (code >= 0x10000) {
       o[w++] = QChar::highSurrogate(code);
       o[w++] = QChar::lowSurrogate(code);

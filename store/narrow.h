@@ -18,38 +18,41 @@
 namespace store {
 
 // The length of the well-formed UTF-8 sequence that starts at `p`, whose first byte is 0x80
-// or above, with `left` bytes from `p` on: 2, 3 or 4; 0 when no sequence starts there (a
-// stray continuation byte, a truncated or overlong sequence, a surrogate, anything above
-// U+10FFFF).
-inline int utf8SequenceLength(const unsigned char* p, qsizetype left) {
+// or above, with `left` bytes from `p` on: 2, 3 or 4, with its character in `code`; 0 when no
+// sequence starts there (a stray continuation byte, a truncated or overlong sequence, a
+// surrogate, anything above U+10FFFF).
+inline int utf8Sequence(const unsigned char* p, qsizetype left, char32_t& code) {
   const unsigned c = p[0];
   int extra;
   unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
   if (c >= 0xC2 && c <= 0xDF) {
     extra = 1;
+    code = c & 0x1F;
   } else if (c >= 0xE0 && c <= 0xEF) {
     extra = 2;
+    code = c & 0x0F;
     if (c == 0xE0) lo = 0xA0;  // overlong
     if (c == 0xED) hi = 0x9F;  // surrogates
   } else if (c >= 0xF0 && c <= 0xF4) {
     extra = 3;
+    code = c & 0x07;
     if (c == 0xF0) lo = 0x90;  // overlong
     if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
   } else {
     return 0;
   }
   if (left <= extra || p[1] < lo || p[1] > hi) return 0;
-  for (int k = 2; k <= extra; ++k) {
+  for (int k = 1; k <= extra; ++k) {
     if ((p[k] & 0xC0) != 0x80) return 0;
+    code = code << 6 | (p[k] & 0x3F);
   }
   return extra + 1;
 }
 
-// The character of the well-formed sequence of `length` bytes at `p` (utf8SequenceLength).
-inline char32_t utf8Character(const unsigned char* p, int length) {
-  char32_t code = p[0] & (0x7F >> length);
-  for (int k = 1; k < length; ++k) code = code << 6 | (p[k] & 0x3F);
-  return code;
+// utf8Sequence without the character.
+inline int utf8SequenceLength(const unsigned char* p, qsizetype left) {
+  char32_t code;
+  return utf8Sequence(p, left, code);
 }
 
 // The character Windows-1252 gives byte `b`. The five bytes it leaves undefined (81, 8D, 8F,

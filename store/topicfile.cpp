@@ -78,9 +78,9 @@ bool decodeUtf8Lines(QByteArrayView bytes, QString& text) {
       continue;
     }
     // A longer sequence, by the one rule of what UTF-8 is (store/narrow.h).
-    const int length = utf8SequenceLength(p + i, n - i);
+    char32_t code;
+    const int length = utf8Sequence(p + i, n - i, code);
     if (length == 0) return false;
-    const char32_t code = utf8Character(p + i, length);
     i += length;
     if (code >= 0x10000) {
       o[w++] = QChar::highSurrogate(code);
