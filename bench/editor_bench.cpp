@@ -50,7 +50,7 @@ namespace {
 class StrictPlatform : public ui::Platform {
  public:
   void errorReport(const QString& text) override { fail("error report", text); }
-  ui::Answer confirm(QWidget*, const QString& text, bool) override {
+  ui::Answer confirm(QWidget*, const QString& text, bool, ui::Answer) override {
     fail("question", text);
     return ui::Answer::Cancel;
   }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "editor/EditorParts.h"
 #include "editor/Editor_u.h"
 #include "store/ioerror.h"
 #include "store/topicfile.h"
@@ -17,13 +18,26 @@
 #include "ui/windows.h"
 
 namespace {
-const QString kChangedQuestion = QStringLiteral(
-    "This topic was changed by another window or program since you opened or saved it here. "
-    "Do you wish to replace it with your text?");
 const QString kReadAgainQuestion = QStringLiteral(
     "This topic could not be read when this window opened (%1), so saving would write over "
     "text you have not seen. Do you wish to read it again now? What you typed stays, below "
     "the text read.");
+
+// The question before a save replaces what another window or program wrote: it names the
+// topic, as several editors may be open. A topic without a name is told by its place in its
+// address ("Lg_Delphi/3,7").
+QString changedQuestion(const QString& title, const QString& address) {
+  const QString topic =
+      title != editor::kTitlePlaceholder
+          ? QStringLiteral("\"%1\"").arg(title)
+          : QStringLiteral("without a name (page %1, topic %2)")
+                .arg(address.section(u',', 0, 0).section(u'/', -1), address.section(u',', 1));
+  return QStringLiteral(
+             "This topic, %1, was changed by another window or program since you opened or saved "
+             "it here. Do you wish to replace it with your text?")
+      .arg(topic);
+}
+
 }  // namespace
 
 bool TEditorForm::unsaved() const {
@@ -55,12 +69,17 @@ bool TEditorForm::saveTopicFile(bool automatic) {
     if (automatic) {
       if (!conflictTold_) {
         conflictTold_ = true;
+        // Each line fits the message window's width.
         notice(QStringLiteral("warning"), QStringLiteral("Auto-Save left this topic unsaved:"),
-               QStringLiteral("it was changed in another window."), QStringLiteral("Ok"), keyboard);
+               QStringLiteral("another window or program wrote it"), QStringLiteral("Ok"),
+               keyboard);
       }
       return false;
     }
-    if (ask(kChangedQuestion, false) != ui::Answer::Yes) return false;
+    // No, the answer that keeps the newer text on disk, is the default: Enter pressed in haste
+    // loses nothing.
+    const QString question = changedQuestion(TitleInfo->text(), topicAddress());
+    if (ask(question, false, ui::Answer::No) != ui::Answer::Yes) return false;
   }
   // Unedited, the text is written back exactly as it was read.
   const QString text = unsaved() ? memoText() : restoreText_;
@@ -108,13 +127,13 @@ void TEditorForm::readAgain() {
   markUnsaved(true);
 }
 
-ui::Answer TEditorForm::ask(const QString& question, bool withCancel) {
+ui::Answer TEditorForm::ask(const QString& question, bool withCancel, ui::Answer defaultAnswer) {
   struct Open {
     int& count;
     explicit Open(int& c) : count(++c) {}
     ~Open() { --count; }
   } open(questionsOpen_);
-  return ui::platform().confirm(this, question, withCancel);
+  return ui::platform().confirm(this, question, withCancel, defaultAnswer);
 }
 
 void TEditorForm::SaveBtClick() {

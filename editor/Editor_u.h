@@ -128,7 +128,8 @@ class TEditorForm : public QWidget {
   // Saves as SaveText does; an auto-save never replaces a file changed on disk meanwhile.
   bool saveTopicFile(bool automatic);
   // Asks a question of this window; auto-save waits while it is open.
-  ui::Answer ask(const QString& question, bool withCancel);
+  ui::Answer ask(const QString& question, bool withCancel,
+                 ui::Answer defaultAnswer = ui::Answer::Yes);
   bool AllTextKeyDown(int key, Qt::KeyboardModifiers modifiers);
   bool AllTextKeyPress();
   // The lines shown that hold `query`; counted again only when the text, the query or the

@@ -7,7 +7,7 @@ set -euo pipefail
 src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-60}"
 build="$src/build-fuzz"
-targets=(linereader wholefile settings topicdecode search)
+targets=(linereader linereplace settings topicdecode search)
 
 cmake -S "$src" -B "$build" -G Ninja -DQUILLNOTE_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -415,6 +415,8 @@ void TQuillnoteForm::setlanguage(const QString& LGID) {
   }
   currentLG_ = LGID;
   for (const LanguageControls& lang : languages_) ui::access::selectionChanged(lang.circle);
+  // A language a first start is still making on its worker is made before it is shown.
+  tree_.makeReady(LGID);
   loadShown(true);
 }
 

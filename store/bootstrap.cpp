@@ -33,8 +33,25 @@ Bootstrap::Start Bootstrap::begin(const QString& first) {
   Start start;
   start.later = missingLanguages();
   start.created = !start.later.isEmpty();
+  // A language that cannot be made ends the bootstrap where it comes in the order: the ones
+  // before it are made here, and its error ends the start, so nothing after it is made (the
+  // theme file included).
+  // A language another Quillnote started in the same folder made meanwhile is not in the way.
+  for (qsizetype i = 0; i < start.later.size();) {
+    try {
+      requireLanguageFree(languageFolder(start.later[i]));
+      ++i;
+    } catch (const IoError&) {
+      if (folderExists(languageFolder(start.later[i]))) {
+        start.later.removeAt(i);
+        continue;
+      }
+      for (qsizetype k = 0; k < i; ++k) makeLanguage(start.later[k]);
+      throw;
+    }
+  }
   // The languages are made in their order: the first one here only when none comes before it.
-  if (start.created && start.later.first() == first) makeLanguage(start.later.takeFirst());
+  if (!start.later.isEmpty() && start.later.first() == first) makeLanguage(start.later.takeFirst());
   return start;
 }
 
@@ -61,6 +78,16 @@ void Bootstrap::startRest() {
   rest_.start([this] { makeRest(); });
 }
 
+void Bootstrap::makeReady(const QString& key) {
+  const qsizetype at = later_.indexOf(key);
+  if (at < 0) return;
+  startRest();
+  if (!rest_.started()) return;  // nothing scheduled: nothing would make it
+  rest_.raise();
+  std::unique_lock<std::mutex> lock(madeLock_);
+  madeChanged_.wait(lock, [&] { return made_ > at || languagesEnded_; });
+}
+
 void Bootstrap::wait() {
   startRest();
   rest_.wait();
@@ -72,9 +99,19 @@ std::exception_ptr Bootstrap::takeError() {
 
 void Bootstrap::makeRest() {
   try {
-    for (const QString& key : later_) makeLanguage(key);
+    for (const QString& key : later_) {
+      makeLanguage(key);
+      const std::lock_guard<std::mutex> lock(madeLock_);
+      ++made_;
+      madeChanged_.notify_all();
+    }
   } catch (...) {
     error_ = std::current_exception();
+  }
+  {
+    const std::lock_guard<std::mutex> lock(madeLock_);
+    languagesEnded_ = true;
+    madeChanged_.notify_all();
   }
   if (flush_) {
     try {

@@ -9,14 +9,19 @@
 //    one flush of everything new to disk, then the removal of the stale temporary files
 //    (tempfiles.h) that saves cut short in an earlier run left in the tree.
 // The first error ends the start and the theme file and stops the languages of the rest;
-// whatever was made before it still reaches the disk in the rest's flush.
+// whatever was made before it still reaches the disk in the rest's flush. A language that
+// cannot be made because something is at its name is found by the start, which then makes the
+// languages before it and fails there, so that the theme file is not made either.
+// A language the rest has not made yet is made before it is shown: makeReady.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <future>
+#include <mutex>
 
 #include "store/idlethread.h"
 
@@ -43,6 +48,11 @@ class Bootstrap {
   void scheduleRest(std::function<void()> whenDone = {});
   // Starts the rest when it is due, at idle priority.
   void startRest();
+  // Returns once the language `key` is made, when the rest is to make it: the rest is started
+  // if due and raised to the priority of any other thread, and waited for until it has made
+  // that language (or met an error). Returns at once for any other language, and when no rest
+  // is scheduled.
+  void makeReady(const QString& key);
   // Starts the rest when it is due and waits until it has ended, raising the worker to the
   // priority of any other thread: the tree is then complete on disk, and what the rest wrote
   // is seen by the caller.
@@ -61,7 +71,13 @@ class Bootstrap {
   void makeRest();
 
   std::future<Start> start_;
-  QStringList later_;     // the languages the rest makes
+  QStringList later_;  // the languages the rest makes
+  // How many of later_ the rest has made, and whether it has stopped making them; written by
+  // the rest's worker under madeLock_.
+  std::mutex madeLock_;
+  std::condition_variable madeChanged_;
+  qsizetype made_ = 0;
+  bool languagesEnded_ = false;
   bool created_ = false;  // the start or the theme file made something
   bool flush_ = true;     // the rest flushes; cleared when the start and theme file made nothing
   bool due_ = false;      // the rest is scheduled and not yet started

@@ -12,15 +12,18 @@
 
 #include "store/ioerror.h"
 #include "store/linefile.h"
+#include "store/namecase.h"
 #include "store/settings.h"
 
 namespace store {
 
 namespace {
 
-// Makes the folder `path`. One that another Quillnote made meanwhile is as good as made.
+// Makes the folder `path`, in a parent that may be named in another letter case (namecase.h).
+// One that another Quillnote made meanwhile is as good as made.
 void makeFolder(const QString& path) {
-  if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return;
+  const QByteArray onDiskPath = onDisk(QFile::encodeName(path));
+  if (::mkdir(onDiskPath.constData(), 0777) == 0) return;
   const int err = errno;
   if (err == EEXIST && folderExists(path)) return;
   throw IoError(codeFromErrno(err), QStringLiteral("The folder ") + shownPath(path) +
@@ -141,12 +144,12 @@ int lockMaking(const QByteArray& folder, int createFlags) {
   return fd;
 }
 
-// Makes an empty hidden folder to fill with language `key` and takes its lock. A name that
-// is taken, or that a clean-up is removing as a leftover right now, is passed over for the
-// next one. Returns the folder; `lock` holds the lock (-1 where the file system has no
-// locks). Throws IoError.
-QString makeLockedFolder(const QString& key, int& lock) {
-  const QString base = dataRoot() + u'/' + makingPrefix(key) + QString::number(::getpid());
+// Makes an empty hidden folder in `root` (the data root as the disk names it) to fill with
+// language `key` and takes its lock. A name that is taken, or that a clean-up is removing as a
+// leftover right now, is passed over for the next one. Returns the folder; `lock` holds the
+// lock (-1 where the file system has no locks). Throws IoError.
+QString makeLockedFolder(const QString& root, const QString& key, int& lock) {
+  const QString base = root + u'/' + makingPrefix(key) + QString::number(::getpid());
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString folder = attempt == 0 ? base : base + u'-' + QString::number(attempt);
     const QByteArray name = QFile::encodeName(folder);
@@ -178,7 +181,8 @@ QString makeLockedFolder(const QString& key, int& lock) {
 // language's temporary name in the data root whose lock nobody holds. One read of the data
 // root; nothing more unless something is left over.
 void removeLeftoverLanguages() {
-  DIR* dir = ::opendir(QFile::encodeName(dataRoot()).constData());
+  const QByteArray root = onDisk(QFile::encodeName(dataRoot()));
+  DIR* dir = ::opendir(root.constData());
   if (!dir) return;
   QList<QByteArray> leftovers;
   while (const dirent* entry = ::readdir(dir)) {
@@ -189,7 +193,7 @@ void removeLeftoverLanguages() {
   }
   ::closedir(dir);
   for (const QByteArray& name : leftovers) {
-    const QByteArray folder = QFile::encodeName(dataRoot()) + '/' + name;
+    const QByteArray folder = root + '/' + name;
     struct stat st;
     // Only a folder of its own: a link in its place is not followed.
     if (::lstat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
@@ -215,17 +219,51 @@ QStringList missingLanguages() {
   return missing;
 }
 
-void createstruture(const QString& lang) {
+namespace {
+
+// Where the language folder `lang` is made: the data root as the disk names it (namecase.h),
+// and the folder's own name in it.
+struct LanguagePlace {
+  QByteArray root, target;
+  QString key;
+  QString failed;  // what a report says could not be done
+};
+
+LanguagePlace placeOf(const QString& lang) {
   const QString folder = lang.endsWith(u'/') ? lang.chopped(1) : lang;
-  const QString key = folder.mid(folder.lastIndexOf(u'/') + 1);
-  const QByteArray target = QFile::encodeName(folder);
-  const QString failed = QStringLiteral("The language folder ") + shownPath(folder) +
-                         QStringLiteral(" could not be made");
+  const qsizetype slash = folder.lastIndexOf(u'/');
+  LanguagePlace place;
+  place.key = folder.mid(slash + 1);
+  place.root = onDisk(QFile::encodeName(slash < 0 ? QStringLiteral(".") : folder.left(slash)));
+  place.target = place.root + '/' + QFile::encodeName(place.key);
+  place.failed = QStringLiteral("The language folder ") + shownPath(folder) +
+                 QStringLiteral(" could not be made");
+  return place;
+}
+
+void requireFree(const LanguagePlace& place) {
   struct stat st;
-  if (::lstat(target.constData(), &st) == 0) throw IoError(kAlreadyExists, failed);
+  bool ambiguous = false;
+  if (::lstat(place.target.constData(), &st) == 0 ||
+      onDisk(place.target, &ambiguous) != place.target || ambiguous)
+    throw IoError(kAlreadyExists, place.failed);
+}
+
+}  // namespace
+
+void requireLanguageFree(const QString& lang) {
+  requireFree(placeOf(lang));
+}
+
+void createstruture(const QString& lang) {
+  const LanguagePlace place = placeOf(lang);
+  const QByteArray& target = place.target;
+  const QString& failed = place.failed;
+  // Nothing is made where something is under that name in any letter case.
+  requireFree(place);
   int lock = -1;
   QString temp;
-  telling(failed, [&] { temp = makeLockedFolder(key, lock); });
+  telling(failed, [&] { temp = makeLockedFolder(QFile::decodeName(place.root), place.key, lock); });
   const auto abandon = [&] {
     QDir(temp).removeRecursively();
     if (lock >= 0) ::close(lock);

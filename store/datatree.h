@@ -59,6 +59,10 @@ void bootstrapRoots();
 // The keys of the languages whose folders are missing, in bootstrap order.
 QStringList missingLanguages();
 
+// Throws the error that createstruture(lang) meets before it makes anything: kAlreadyExists
+// when something is at the language folder's name, in any letter case (namecase.h).
+void requireLanguageFree(const QString& lang);
+
 // Creates the language folder `lang`, a language's folder in the data root with its trailing
 // separator ("./Data/Lg_Delphi/", languageFolder), and everything in it, whole or not at all:
 // it is filled under a hidden temporary name beside it, locked while it is filled, and then

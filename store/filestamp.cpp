@@ -5,6 +5,8 @@
 #include <QFile>
 #include <cerrno>
 
+#include "store/namecase.h"
+
 namespace store {
 
 namespace {
@@ -25,8 +27,15 @@ FileStamp stampOf(const struct stat& st) {
 }
 
 FileStamp stampOf(const QString& path) {
+  const QByteArray name = QFile::encodeName(path);
   struct stat st;
-  if (::stat(QFile::encodeName(path).constData(), &st) == 0) return stampOf(st);
+  if (::stat(name.constData(), &st) == 0) return stampOf(st);
+  // A file missing under its name is the one there in another letter case (namecase.h).
+  if (missingName(errno)) {
+    const QByteArray match = onDisk(name);
+    if (match != name && ::stat(match.constData(), &st) == 0) return stampOf(st);
+    if (match == name) errno = ENOENT;
+  }
   FileStamp s;
   if (errno != ENOENT && errno != ENOTDIR) s.error = errno;
   return s;

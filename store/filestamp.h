@@ -21,8 +21,9 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// The stamp of the file at `path` (a symbolic link is followed). A file that does not exist,
-// or whose folder does not, gives a stamp with `exists` false. Never throws.
+// The stamp of the file at `path` (a symbolic link is followed), or of the one it names in
+// another letter case when it is missing (namecase.h). A file that does not exist, or whose
+// folder does not, gives a stamp with `exists` false. Never throws.
 FileStamp stampOf(const QString& path);
 
 // The stamp of a file examined with stat or fstat.

@@ -47,11 +47,15 @@ void IdleThread::start(std::function<void()> work) {
   if (mayLeaveIdlePolicy()) setPolicy(thread_, SCHED_IDLE);
 }
 
-void IdleThread::wait() {
-  if (!thread_.joinable()) return;
+void IdleThread::raise() {
   // The policy itself is changed, not a priority within it: an idle thread asked for a
   // higher priority under its own policy would stay idle.
-  setPolicy(thread_, SCHED_OTHER);
+  if (thread_.joinable()) setPolicy(thread_, SCHED_OTHER);
+}
+
+void IdleThread::wait() {
+  if (!thread_.joinable()) return;
+  raise();
   thread_.join();
 }
 

@@ -19,6 +19,8 @@ class IdleThread {
 
   // Starts `work` on a new thread; a thread started before is waited for first.
   void start(std::function<void()> work);
+  // Raises the thread to the priority of any other thread, for the rest of its work.
+  void raise();
   // Raises the thread to the priority of any other thread and waits until its work is done.
   // Returns at once when nothing runs. Its end is then seen by the waiting thread with all it
   // wrote.

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "store/ioerror.h"
+#include "store/namecase.h"
 #include "store/narrow.h"
 #include "store/tempfiles.h"
 
@@ -74,81 +75,95 @@ QByteArray encodeLines(const QStringList& lines) {
   return out;
 }
 
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
 bool startsWithUtf16Mark(QByteArrayView bytes) {
   return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
-// Where the lines of a file that is not UTF-16 start, after a UTF-8 byte-order mark.
-qsizetype textStart(QByteArrayView bytes) {
-  return bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+// Whether a reader would take the start of `bytes` for a byte-order mark.
+bool startsWithMark(QByteArrayView bytes) {
+  return bytes.startsWith(kUtf8Mark) || startsWithUtf16Mark(bytes);
 }
 
-// One line of a file that is not UTF-16, as the whole-file reader splits it: its text is
-// bytes [start, end), its line end (CR LF, LF, CR or nothing at the end of the file) bytes
-// [end, next). In UTF-8, as in any 8-bit code page, CR and LF are never part of a longer
+// One line as the line reader reads it from `pos` of `d` (bytes, or the characters of a
+// UTF-16 file): its text is [start, end), in which every CR is a lone one that reading drops,
+// and the next line starts at `next`. LF, CR LF and 1A end a line; the end of the data ends
+// the last one. In UTF-8, as in any 8-bit code page, CR, LF and 1A are never part of a longer
 // character, so the bytes split where the text does.
 struct LineSpan {
   qsizetype start, end, next;
 };
 
-QList<LineSpan> lineSpans(QByteArrayView bytes) {
-  QList<LineSpan> spans;
-  const qsizetype n = bytes.size();
-  qsizetype start = textStart(bytes);
-  for (qsizetype i = start; i < n; ++i) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') continue;
-    const qsizetype end = i;
-    if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-    spans.append({start, end, i + 1});
-    start = i + 1;
+template <class Char>
+LineSpan lineAt(const Char* d, qsizetype n, qsizetype pos) {
+  for (qsizetype i = pos; i < n; ++i) {
+    if (d[i] == Char('\n')) return {pos, i > pos && d[i - 1] == Char('\r') ? i - 1 : i, i + 1};
+    if (d[i] == Char('\x1a')) return {pos, i, i + 1};
   }
-  if (start < n) spans.append({start, n, n});  // the last line, without a line end
-  return spans;
+  return {pos, n, n};
 }
 
-// `bytes` with element `index` of the whole-file reader's lines made to read `text`, followed
-// by CR LF. Every other line keeps its bytes and its own line end, whatever the code page of
-// each: nothing is decoded and encoded again that nobody changed. A file shorter than
-// `index` is extended with empty lines. A UTF-8 byte-order mark is dropped, as the
-// whole-file writer writes none, unless the text after it would then read as UTF-16; a
-// UTF-16 file is written again whole in UTF-8 (each line
-// keeps its text).
+// `bytes` with line `index` (0-based, as the line reader counts them) made to read `text`.
+// Every line then ends with CR LF. Every other line keeps the bytes of its text, whatever
+// their code page: nothing is decoded and encoded again that nobody changed, so each reads
+// as before. A UTF-16 file is written again whole in UTF-8, each line with its text. A file
+// shorter than `index` is extended with empty lines. A UTF-8 byte-order mark is dropped, as
+// the whole-file writer writes none, unless the text would then start with bytes a reader
+// takes for a mark.
 QByteArray replaceLine(const QByteArray& bytes, qsizetype index, const QString& text) {
   if (index < 0) throw IoError(kRangeCheck);
-  if (startsWithUtf16Mark(bytes)) {
-    QStringList lines = decodeWholeFile(bytes);
-    putLine(lines, index, text);
-    return encodeLines(lines);
-  }
-  const QByteArray line = oneLine(text).toUtf8() + "\r\n";
-  const QList<LineSpan> spans = lineSpans(bytes);
-  const qsizetype from = textStart(bytes);
   QByteArray out;
-  if (index < spans.size()) {
-    const LineSpan& at = spans[index];
-    out = bytes.mid(from, at.start - from) + line + bytes.mid(at.next);
+  if (startsWithUtf16Mark(bytes)) {
+    QStringList lines = splitLines(bytes);
+    putLine(lines, index, text);
+    out = encodeLines(lines);
   } else {
-    out = bytes.mid(from);
-    if (!spans.isEmpty() && spans.last().end == spans.last().next) out += "\r\n";
-    for (qsizetype k = spans.size(); k < index; ++k) out += "\r\n";
-    out += line;
+    const QByteArray line = oneLine(text).toUtf8();
+    const char* d = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype k = 0;
+    for (qsizetype pos = 0; pos < n; ++k) {
+      const LineSpan span = lineAt(d, n, pos);
+      const qsizetype from = k == 0 && bytes.startsWith(kUtf8Mark) ? span.start + 3 : span.start;
+      out += k == index ? line : bytes.mid(from, span.end - from);
+      out += "\r\n";
+      pos = span.next;
+    }
+    for (; k <= index; ++k) out += (k == index ? line : QByteArray()) + "\r\n";
   }
-  // Text that begins with the bytes FF FE or FE FF after the UTF-8 mark would read as
-  // UTF-16 once the mark is gone: the mark stays in front of it.
-  if (from > 0 && startsWithUtf16Mark(out)) out.prepend("\xEF\xBB\xBF");
+  if (startsWithMark(out)) out.prepend(kUtf8Mark);
   return out;
+}
+
+}  // namespace
+
+namespace {
+
+// Opens `name` for reading without waiting: a named pipe in a file's place must not block
+// the program.
+int openForReading(const QByteArray& name) {
+  int fd;
+  do {
+    fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 }  // namespace
 
 QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
   const QByteArray name = nativePath(path);
-  int fd;
-  // Without waiting: a named pipe in a file's place must not block the program.
-  do {
-    fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  int fd = openForReading(name);
+  // A name missing in the program's letter case may be there in another (namecase.h).
+  if (fd < 0 && missingName(errno)) {
+    const QByteArray match = onDisk(name);
+    if (match != name) {
+      fd = openForReading(match);
+    } else {
+      errno = ENOENT;
+    }
+  }
   if (fd < 0) throwErrno(errno);
   struct stat st;
   if (::fstat(fd, &st) != 0) {
@@ -189,6 +204,11 @@ QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
 FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush flush) {
   QByteArray target = nativePath(path);
   if (target.isEmpty()) throwErrno(ENOENT);
+  // A file missing under its name but there in another letter case is written in its place;
+  // where two are, a third is not made (namecase.h).
+  bool ambiguous = false;
+  target = onDisk(target, &ambiguous);
+  if (ambiguous) throwErrno(EEXIST);
   struct stat st;
   // A symbolic link keeps pointing at the file it names; that file is replaced.
   if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -246,7 +266,7 @@ FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush fl
 }
 
 void flushFileSystem(const QString& folder) {
-  const int fd = ::open(nativePath(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(onDisk(nativePath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throwErrno(errno);
   if (::syncfs(fd) != 0) {
     const int err = errno;
@@ -256,59 +276,79 @@ void flushFileSystem(const QString& folder) {
   ::close(fd);
 }
 
+namespace {
+
+// Examines `path`, or what it names in another letter case when it is missing (namecase.h).
+bool statOnDisk(const QString& path, struct stat& st) {
+  const QByteArray name = nativePath(path);
+  if (::stat(name.constData(), &st) == 0) return true;
+  if (!missingName(errno)) return false;
+  const QByteArray match = onDisk(name);
+  return match != name && ::stat(match.constData(), &st) == 0;
+}
+
+}  // namespace
+
 bool fileExists(const QString& path) {
   struct stat st;
-  return ::stat(nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
+  return statOnDisk(path, st) && !S_ISDIR(st.st_mode);
 }
 
 bool folderExists(const QString& path) {
   struct stat st;
-  return ::stat(nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+  return statOnDisk(path, st) && S_ISDIR(st.st_mode);
 }
 
-LineReader::LineReader(const QString& path) : data_(readFileBytes(path)) {}
+LineReader::LineReader(const QString& path) {
+  take(readFileBytes(path));
+}
 
 LineReader LineReader::fromBytes(QByteArray bytes) {
   LineReader r;
-  r.data_ = std::move(bytes);
+  r.take(std::move(bytes));
   return r;
 }
 
+void LineReader::take(QByteArray bytes) {
+  if (!startsWithUtf16Mark(bytes)) {
+    data_ = std::move(bytes);
+    return;
+  }
+  // A file saved as "Unicode" by a Windows editor. A second mark after the file's own is a
+  // character of the first line.
+  wide_ = true;
+  text_ = QStringDecoder(
+              bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+              QStringDecoder::Flag::ConvertInitialBom)
+              .decode(QByteArrayView(bytes).sliced(2));
+}
+
+bool LineReader::atEnd() const {
+  return pos_ >= (wide_ ? text_.size() : data_.size());
+}
+
 QString LineReader::next() {
-  if (pos_ >= data_.size()) return QString();
+  if (atEnd()) return QString();
+  if (wide_) {
+    const LineSpan span = lineAt(text_.utf16(), text_.size(), pos_);
+    pos_ = span.next;
+    QString line = text_.sliced(span.start, span.end - span.start);
+    line.remove(u'\r');
+    return line;
+  }
   // A byte-order mark is skipped at the start of the file only: U+FEFF at the start of any
   // later line is a character of that line, as the line writer wrote it.
   const bool fileStart = pos_ == 0;
-  const char* d = data_.constData();
-  const qsizetype n = data_.size();
-  qsizetype start = pos_;
-  qsizetype end = n;
-  qsizetype resume = n;
-  QByteArray kept;  // used only when a lone CR has to be dropped from the middle
-  for (qsizetype i = pos_; i < n; ++i) {
-    const char c = d[i];
-    if (c == '\n' || c == '\x1a') {
-      end = i;
-      resume = i + 1;
-      break;
-    }
-    if (c == '\r') {
-      if (i + 1 < n && d[i + 1] == '\n') {
-        end = i;
-        resume = i + 2;
-        break;
-      }
-      kept.append(d + start, i - start);
-      start = i + 1;
-    }
+  const LineSpan span = lineAt(data_.constData(), data_.size(), pos_);
+  pos_ = span.next;
+  QByteArrayView line(data_.constData() + span.start, span.end - span.start);
+  QByteArray kept;  // used only when a lone CR has to be dropped
+  if (line.contains('\r')) {
+    kept = line.toByteArray();
+    kept.removeIf([](char c) { return c == '\r'; });
+    line = kept;
   }
-  pos_ = resume;
-  if (kept.isEmpty()) {
-    const QByteArrayView line(d + start, end - start);
-    return fileStart ? decodeNarrow(line) : decodeUtf8OrBytes(line);
-  }
-  kept.append(d + start, end - start);
-  return fileStart ? decodeNarrow(kept) : decodeUtf8OrBytes(kept);
+  return fileStart ? decodeNarrow(line) : decodeText(line);
 }
 
 QStringList readLineFile(const QString& path, int count) {
@@ -340,36 +380,6 @@ void writeNewLines(const QString& path, const QStringList& lines) {
     throwErrno(err);
   }
   if (::close(fd) != 0) throwErrno(errno);
-}
-
-QStringList decodeWholeFile(const QByteArray& bytes) {
-  if (startsWithUtf16Mark(bytes)) {
-    const QString text = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                                     : QStringDecoder::Utf16BE)
-                             .decode(QByteArrayView(bytes).sliced(2));
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-      const QChar c = text.at(i);
-      if (c == u'\r' || c == u'\n') {
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') ++i;
-        start = i + 1;
-      }
-    }
-    if (start < n) lines.append(text.mid(start));
-    return lines;
-  }
-  QStringList lines;
-  for (const LineSpan& span : lineSpans(bytes))
-    lines.append(
-        decodeUtf8OrBytes(QByteArrayView(bytes).sliced(span.start, span.end - span.start)));
-  return lines;
-}
-
-QStringList readWholeFile(const QString& path) {
-  return decodeWholeFile(readFileBytes(path));
 }
 
 void writeWholeFile(const QString& path, const QStringList& lines) {

@@ -1,17 +1,19 @@
 // Line files: short text files whose lines are addressed by number, and the routines that
 // read them and replace single lines.
 //
-// Line writer: each line in the narrow code page followed by CR LF, no byte-order mark.
-// Line reader: narrow code page, no byte-order mark detection; a line ends at LF or CR LF,
-// a CR not followed by LF is dropped, a byte 1A also ends a line; reading past the last
-// line yields empty lines.
-// Whole-file reader: skips a UTF-8, UTF-16 LE or UTF-16 BE byte-order mark (narrow code
-// page without one); CR LF, lone LF and lone CR each end a line; a final line break adds
-// no element; an empty file has no lines.
+// Line writer: each line in the narrow code page (UTF-8) followed by CR LF, no byte-order
+// mark.
+// Line reader: a UTF-8 byte-order mark at the start of the file is skipped; a UTF-16 LE or
+// BE one makes the file UTF-16 (as a Windows editor saves "Unicode" text); otherwise each
+// line is decoded by itself in the narrow code page (store/narrow.h: UTF-8, or Windows-1252
+// where a line is not UTF-8). A line ends at LF or CR LF, a CR not followed by LF is dropped,
+// a 1A also ends a line; reading past the last line yields empty lines.
 // Whole-file writer: UTF-8 without byte-order mark, CR LF after every line, the last
 // included. Every write replaces the file atomically: a failure leaves the old file whole.
-// Line replacement: the new line is written in UTF-8 followed by CR LF; every other line
-// keeps its bytes and its own line end, so a name in another code page is never garbled.
+// Line replacement: lines are counted as the line reader reads them. The new line is written
+// in UTF-8; every line then ends with CR LF, and every other line keeps the bytes of its
+// text, so it reads as before, whatever its code page. A UTF-16 file is written again whole
+// by the whole-file writer.
 #pragma once
 
 #include <QByteArray>
@@ -23,8 +25,9 @@
 namespace store {
 
 // Reads a file line by line from the top. A UTF-8 byte-order mark at the start of the file
-// is skipped; U+FEFF at the start of any other line is text. Opening a missing or unreadable
-// file throws IoError; so does a read failure.
+// is skipped; U+FEFF at the start of any other line is text. A UTF-16 byte-order mark makes
+// the whole file UTF-16. Opening a missing or unreadable file throws IoError; so does a read
+// failure.
 class LineReader {
  public:
   explicit LineReader(const QString& path);
@@ -32,12 +35,15 @@ class LineReader {
   static LineReader fromBytes(QByteArray bytes);
   // The next line; the empty text once the file is exhausted.
   QString next();
-  bool atEnd() const { return pos_ >= data_.size(); }
+  bool atEnd() const;
 
  private:
   LineReader() = default;
-  QByteArray data_;
-  qsizetype pos_ = 0;
+  void take(QByteArray bytes);
+  QByteArray data_;    // the file's bytes, unless it is UTF-16
+  QString text_;       // the text of a UTF-16 file
+  bool wide_ = false;  // the file is UTF-16
+  qsizetype pos_ = 0;  // in data_, or in text_ when wide_
 };
 
 // The first `count` lines of `path` read with the line reader, lines missing at the end of
@@ -66,9 +72,7 @@ void writeLines(const QString& path, const QStringList& lines, Flush flush = Flu
 // at `path`).
 void writeNewLines(const QString& path, const QStringList& lines);
 
-// Whole-file reader and writer. Both throw IoError.
-QStringList readWholeFile(const QString& path);
-QStringList decodeWholeFile(const QByteArray& bytes);
+// Whole-file writer. Throws IoError.
 void writeWholeFile(const QString& path, const QStringList& lines);
 
 // A line's text as stored: line breaks inside it (pasted text), and the character 1A that
@@ -79,12 +83,12 @@ QString oneLine(const QString& text);
 // Line `line` (1-based) of `filename`; the empty text for a missing file or line. Never throws.
 QString readfromfile(const QString& filename, int line);
 
-// Makes line `index` (1-based) of `fn` read `newText`, lines counted as the whole-file
-// reader splits them; a missing file is created with the single line whatever `index` is.
-// An existing file shorter than `index` is extended with empty lines; an `index` below 1
-// on an existing file throws IoError (range check). Line breaks in `newText` become spaces.
-// The other lines keep their bytes; a UTF-8 byte-order mark is dropped, and a UTF-16 file
-// is written again in UTF-8 whole.
+// Makes line `index` (1-based, as the line reader counts lines) of `fn` read `newText`; a
+// missing file is created with the single line whatever `index` is. An existing file shorter
+// than `index` is extended with empty lines; an `index` below 1 on an existing file throws
+// IoError (range check). Line breaks in `newText` become spaces. Every line then ends with
+// CR LF and the other lines keep the bytes of their text; a UTF-8 byte-order mark is dropped,
+// and a UTF-16 file is written again in UTF-8 whole.
 void writetofile(const QString& fn, int index, const QString& newText);
 
 // Makes element `index` (0-based) of the existing file `fn` read `newText` as writetofile

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include "store/ioerror.h"
 #include "store/linefile.h"
+#include "store/namecase.h"
 
 namespace store {
 
@@ -26,6 +28,17 @@ bool tooRecentToTrust(const FileStamp& stamp, long long readAtNs) {
   return std::max(stamp.modifiedNs, stamp.changedNs) > readAtNs - kCoarsestTickNs;
 }
 
+bool WatchedLineFile::matchHolds() const {
+  for (const CaseMatch::Listed& listed : listed_) {
+    struct stat st;
+    if (::stat(listed.folder.constData(), &st) != 0 || stampOf(st) != listed.stamp) return false;
+    // Listed in the same tick of the clock as its last change, the folder could change again
+    // without its stamp showing it.
+    if (tooRecentToTrust(listed.stamp, listedAtNs_)) return false;
+  }
+  return true;
+}
+
 bool WatchedLineFile::refresh(const QString& path, int count, long long nowNs) {
   // The name is encoded for the system once per path, not at every look.
   if (path != path_ || count != count_) {
@@ -33,11 +46,31 @@ bool WatchedLineFile::refresh(const QString& path, int count, long long nowNs) {
     encodedPath_ = QFile::encodeName(path);
     count_ = count;
     trusted_ = false;
+    onDisk_ = encodedPath_;
+    listed_.clear();
+  }
+  // A file found under another letter case, or not found, is looked for again only when a
+  // folder read to find it has changed: two stat calls a look, no listing.
+  if (!listed_.isEmpty() && !matchHolds()) {
+    onDisk_ = encodedPath_;
+    listed_.clear();
   }
   FileStamp seen;
   bool isFile = false;
   struct stat st;
-  if (::stat(encodedPath_.constData(), &st) == 0) {
+  int found = ::stat(onDisk_.constData(), &st);
+  if (found != 0 && listed_.isEmpty() && missingName(errno)) {
+    CaseMatch match = matchCase(encodedPath_);
+    onDisk_ = std::move(match.path);
+    listed_ = std::move(match.listed);
+    listedAtNs_ = nowNs;
+    if (onDisk_ != encodedPath_) {
+      found = ::stat(onDisk_.constData(), &st);
+    } else {
+      errno = ENOENT;
+    }
+  }
+  if (found == 0) {
     seen = stampOf(st);
     isFile = !S_ISDIR(st.st_mode);
   } else if (errno != ENOENT && errno != ENOTDIR) {
@@ -59,7 +92,7 @@ bool WatchedLineFile::refresh(const QString& path, int count, long long nowNs) {
     return true;
   }
   FileStamp read;
-  LineReader reader = LineReader::fromBytes(readFileBytes(path, &read));
+  LineReader reader = LineReader::fromBytes(readFileBytes(QFile::decodeName(onDisk_), &read));
   lines_.reserve(count > 0 ? count : 0);
   for (int i = 0; i < count; ++i) lines_.append(reader.next());
   stamp_ = read;

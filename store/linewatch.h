@@ -1,6 +1,9 @@
 // A line file kept as last read, read again only when it may have changed: what the home
 // window reloads every half second costs a stat call per file while nothing changes.
 //
+// A file missing under its name is looked for in another letter case (namecase.h); where it
+// was found, or found missing, is kept while none of the folders read to find it changes.
+//
 // A file may have changed when its stamp (filestamp.h: device, inode, size, modification
 // and change times) differs from the one it had when it was read, or when it was read so
 // soon after its last write that another write in the same tick of the file system's clock
@@ -12,6 +15,7 @@
 #include <QStringList>
 
 #include "store/filestamp.h"
+#include "store/namecase.h"
 
 namespace store {
 
@@ -40,8 +44,14 @@ class WatchedLineFile {
   const QStringList& lines() const { return lines_; }
 
  private:
+  // Whether the folders read to find onDisk_ are as they were then.
+  bool matchHolds() const;
+
   QString path_;
-  QByteArray encodedPath_;  // path_ as the system names it
+  QByteArray encodedPath_;           // path_ as the system names it
+  QByteArray onDisk_;                // where the file is looked at: encodedPath_ or its match
+  QList<CaseMatch::Listed> listed_;  // the folders read to find onDisk_; none while it is exact
+  long long listedAtNs_ = 0;
   int count_ = 0;
   FileStamp stamp_;
   bool trusted_ = false;  // stamp_ tells a change: the last call read it, long enough after a write

@@ -1,52 +1,83 @@
 #include "store/narrow.h"
 
-#include <QStringDecoder>
 #include <cstdint>
 #include <cstring>
 
 namespace store {
 
-// Well-formed UTF-8: no stray continuation bytes, no truncated or overlong sequences, no
-// surrogates and nothing above U+10FFFF.
+namespace {
+
+// Bytes 80 to 9F in Windows-1252; the undefined ones stand for themselves.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
+};
+
+// Skips the plain ASCII at `i`, eight bytes at a time: the bulk of any note.
+qsizetype skipAscii(const unsigned char* p, qsizetype i, qsizetype n) {
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    i += 8;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
+
+enum class Reading { Utf8, Windows1252 };
+
+// Decodes `bytes`: UTF-8 sequences as UTF-8 and every other byte as its Windows-1252
+// character, or every byte as its Windows-1252 character.
+QString decode(QByteArrayView bytes, Reading reading) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype n = bytes.size();
+  // No byte gives more than one UTF-16 unit: the text never outgrows the bytes.
+  QString out(n, Qt::Uninitialized);
+  char16_t* const o = reinterpret_cast<char16_t*>(out.data());
+  qsizetype w = 0;
+  for (qsizetype i = 0; i < n;) {
+    const unsigned char c = p[i];
+    if (c < 0x80) {
+      o[w++] = c;
+      ++i;
+      continue;
+    }
+    char32_t code = 0;
+    const int length = reading == Reading::Utf8 ? utf8Sequence(p + i, n - i, code) : 0;
+    if (length == 0) {
+      o[w++] = windows1252(c);
+      ++i;
+      continue;
+    }
+    if (code >= 0x10000) {
+      o[w++] = QChar::highSurrogate(code);
+      o[w++] = QChar::lowSurrogate(code);
+    } else {
+      o[w++] = char16_t(code);
+    }
+    i += length;
+  }
+  out.truncate(w);
+  return out;
+}
+
+}  // namespace
+
+char16_t windows1252(unsigned char b) {
+  return b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b);
+}
+
 qsizetype validUtf8Prefix(QByteArrayView bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const qsizetype n = bytes.size();
   qsizetype i = 0;
-  while (i < n) {
-    // Runs of plain ASCII, the bulk of any note, eight bytes at a time.
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    if (i >= n) break;
-    const unsigned char c = p[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    int extra;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      if (c == 0xE0) lo = 0xA0;  // overlong
-      if (c == 0xED) hi = 0x9F;  // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      if (c == 0xF0) lo = 0x90;  // overlong
-      if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-      return i;
-    }
-    if (i + extra >= n) return i;  // truncated at the end
-    if (p[i + 1] < lo || p[i + 1] > hi) return i;
-    for (int k = 2; k <= extra; ++k) {
-      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return i;
-    }
-    i += extra + 1;
+  while ((i = skipAscii(p, i, n)) < n) {
+    const int length = utf8SequenceLength(p + i, n - i);
+    if (length == 0) return i;
+    i += length;
   }
   return n;
 }
@@ -55,27 +86,30 @@ bool isValidUtf8(QByteArrayView bytes) {
   return validUtf8Prefix(bytes) == bytes.size();
 }
 
-QString decodeUtf8OrBytes(QByteArrayView bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8,
-                      QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-  qsizetype valid = validUtf8Prefix(bytes);
-  if (valid == bytes.size()) return utf8.decode(bytes);  // the common case: one pass
-  QString text;
-  text.reserve(bytes.size());
-  for (;;) {
-    text += utf8.decode(bytes.first(valid));
-    bytes = bytes.sliced(valid);
-    if (bytes.isEmpty()) return text;
-    // A byte that starts no valid sequence stands for itself.
-    text += QChar(uchar(bytes.front()));
-    bytes = bytes.sliced(1);
-    valid = validUtf8Prefix(bytes);
+QString decodeText(QByteArrayView bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const qsizetype n = bytes.size();
+  // The evidence for each reading: each byte that continues a well-formed UTF-8 sequence
+  // speaks for UTF-8, each byte that is part of none for Windows-1252.
+  qsizetype continuations = 0, strays = 0;
+  qsizetype i = 0;
+  while ((i = skipAscii(p, i, n)) < n) {
+    const int length = utf8SequenceLength(p + i, n - i);
+    if (length == 0) {
+      ++strays;
+      ++i;
+    } else {
+      continuations += length - 1;
+      i += length;
+    }
   }
+  return decode(bytes,
+                strays == 0 || continuations > strays ? Reading::Utf8 : Reading::Windows1252);
 }
 
 QString decodeNarrow(QByteArrayView bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-  return decodeUtf8OrBytes(bytes);
+  return decodeText(bytes);
 }
 
 }  // namespace store

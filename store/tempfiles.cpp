@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "store/ioerror.h"
+#include "store/namecase.h"
 
 namespace store {
 
@@ -74,7 +75,8 @@ int createTemporary(const QByteArray& folder, const QByteArray& base, unsigned m
 
 Sweep removeStaleTemporaries(const QString& folder, const QString& base) {
   Sweep sweep;
-  const QByteArray dirPath = QFile::encodeName(folder);
+  // A folder missing under its name is the one there in another letter case (namecase.h).
+  const QByteArray dirPath = onDisk(QFile::encodeName(folder));
   const QByteArray wanted = QFile::encodeName(base);
   DIR* dir = ::opendir(dirPath.constData());
   if (!dir) return sweep;

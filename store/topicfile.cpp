@@ -16,6 +16,9 @@ namespace store {
 
 namespace {
 
+// The end-of-file mark of DOS-era editors: one at the very end of a file is no text.
+constexpr char kEndOfFile = '\x1a';
+
 // CR LF and lone CR become '\n', in place: for the texts that are not read as UTF-8 below.
 void normaliseBreaks(QString& text) {
   if (!text.contains(u'\r')) return;
@@ -74,32 +77,11 @@ bool decodeUtf8Lines(QByteArrayView bytes, QString& text) {
         o[w++] = u'\n';  // a CR before LF goes; the LF stays
       continue;
     }
-    // A longer sequence, held to the rules of isValidUtf8 (store/narrow.h).
-    int extra;
-    unsigned lo = 0x80, hi = 0xBF;  // allowed range of the second byte
+    // A longer sequence, by the one rule of what UTF-8 is (store/narrow.h).
     char32_t code;
-    if (c >= 0xC2 && c <= 0xDF) {
-      extra = 1;
-      code = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      extra = 2;
-      code = c & 0x0F;
-      if (c == 0xE0) lo = 0xA0;  // overlong
-      if (c == 0xED) hi = 0x9F;  // surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      extra = 3;
-      code = c & 0x07;
-      if (c == 0xF0) lo = 0x90;  // overlong
-      if (c == 0xF4) hi = 0x8F;  // above U+10FFFF
-    } else {
-      return false;
-    }
-    if (i + extra >= n || p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (int k = 1; k <= extra; ++k) {
-      if ((p[i + k] & 0xC0) != 0x80) return false;
-      code = code << 6 | (p[i + k] & 0x3F);
-    }
-    i += extra + 1;
+    const int length = utf8Sequence(p + i, n - i, code);
+    if (length == 0) return false;
+    i += length;
     if (code >= 0x10000) {
       o[w++] = QChar::highSurrogate(code);
       o[w++] = QChar::lowSurrogate(code);
@@ -154,17 +136,18 @@ qsizetype countByte(QByteArrayView bytes, char c) {
 QString decodeTopic(const QByteArray& bytes) {
   QByteArrayView view(bytes);
   QString text;
-  if (view.startsWith("\xFF\xFE")) {
-    text = decodeAfterMark(QStringDecoder::Utf16LE, view.sliced(2));
-  } else if (view.startsWith("\xFE\xFF")) {
-    text = decodeAfterMark(QStringDecoder::Utf16BE, view.sliced(2));
+  if (view.startsWith("\xFF\xFE") || view.startsWith("\xFE\xFF")) {
+    text = decodeAfterMark(
+        view.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+        view.sliced(2));
+    if (text.endsWith(QChar(kEndOfFile))) text.chop(1);
   } else {
     if (view.startsWith("\xEF\xBB\xBF")) view = view.sliced(3);
+    if (view.endsWith(kEndOfFile)) view.chop(1);
     if (decodeUtf8Lines(view, text)) return text;
-    // A byte that is not UTF-8 (a character typed in another editor in an 8-bit code page)
-    // shows as one character and the UTF-8 around it as UTF-8, so that saving it again keeps
-    // every character.
-    text = decodeUtf8OrBytes(view);
+    // Not UTF-8 throughout: a topic written in Windows-1252, or UTF-8 with a few bytes typed
+    // in another editor (store/narrow.h).
+    text = decodeText(view);
   }
   normaliseBreaks(text);
   return text;
@@ -204,6 +187,9 @@ QByteArray encodeTopic(const QString& text) {
     if (p[i] == '\n') *o++ = '\r';
     *o++ = p[i];
   }
+  // A text that ends in the end-of-file mark itself keeps it: the mark after it is the one
+  // the reader drops.
+  if (text.endsWith(QChar(kEndOfFile))) out += kEndOfFile;
   return out;
 }
 

@@ -1,6 +1,7 @@
 // Topic files: the free text of one topic, read and written whole.
 // Stored as the UTF-8 byte-order mark followed by the text in UTF-8, lines separated by
-// CR LF, no line break after the last line.
+// CR LF, no line break after the last line. One byte 1A (the end-of-file mark of DOS-era
+// editors) at the very end of a file is no part of the text.
 #pragma once
 
 #include <QByteArray>
@@ -13,11 +14,12 @@ namespace store {
 
 // The text of a topic file's bytes, with '\n' between lines (CR LF, lone CR and lone LF
 // all end a line). A UTF-8 byte-order mark is skipped; a UTF-16 one (LE or BE) decodes
-// UTF-16; otherwise valid UTF-8 sequences decode as UTF-8 and each byte that is not part of
-// one as one character (Latin-1), so that nothing is lost when the topic is saved again.
+// UTF-16; otherwise the text is UTF-8, UTF-8 with a few stray bytes, or Windows-1252, as
+// store/narrow.h decides for the whole file. A final end-of-file mark (1A) is dropped.
 QString decodeTopic(const QByteArray& bytes);
 
-// The bytes of a topic file for `text` ('\n' between lines).
+// The bytes of a topic file for `text` ('\n' between lines). A text that ends in the
+// character 1A is followed by one more, which the reader drops.
 QByteArray encodeTopic(const QString& text);
 
 // What reading a topic file gave. A file that does not exist (or whose folder does not) is

@@ -26,14 +26,15 @@ void Platform::errorReport(const QString& text) {
   box.exec();
 }
 
-Answer Platform::confirm(QWidget* parent, const QString& text, bool withCancel) {
+Answer Platform::confirm(QWidget* parent, const QString& text, bool withCancel,
+                         Answer defaultAnswer) {
   QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), text, QMessageBox::NoButton,
                   parent);
   QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
   QPushButton* cancel =
       withCancel ? box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole) : nullptr;
-  box.setDefaultButton(yes);
+  box.setDefaultButton(defaultAnswer == Answer::No ? no : yes);
   box.setEscapeButton(withCancel ? cancel : no);
   box.exec();
   if (box.clickedButton() == yes) return Answer::Yes;

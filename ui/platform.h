@@ -21,10 +21,11 @@ class Platform {
   // the active window. Enter and Escape answer it.
   virtual void errorReport(const QString& text);
   // A confirmation dialog captioned "Confirm" with an information icon and the buttons
-  // "&Yes", "&No" and, when `withCancel`, "Cancel"; "&Yes" is the default. Esc and the
-  // close box answer Cancel when offered, No otherwise; Enter answers Yes, the keys Y and N
-  // (the underlined letters) Yes and No.
-  virtual Answer confirm(QWidget* parent, const QString& text, bool withCancel);
+  // "&Yes", "&No" and, when `withCancel`, "Cancel"; the button of `defaultAnswer` (Yes or No)
+  // is the default, which Enter answers. Esc and the close box answer Cancel when offered,
+  // No otherwise; the keys Y and N (the underlined letters) answer Yes and No.
+  virtual Answer confirm(QWidget* parent, const QString& text, bool withCancel,
+                         Answer defaultAnswer);
   // The plain message box: caption "Quillnote", no icon, one "OK"; Enter and Escape close it.
   virtual void messageBox(QWidget* parent, const QString& text);
   // Hands `window` to the system's own move loop. Returns false where the platform has

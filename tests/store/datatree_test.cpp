@@ -323,10 +323,10 @@ TEST(Bootstrap, AnErrorIsMetOnce) {
     WorkDir wd;
     QDir().mkpath("Data/UserSettings");
     writeBytes(stale, "half");
-    writeBytes("Data/Lg_Java", "x");
     int done = 0;
     store::Bootstrap tree("Lg_Delphi");
     tree.finishStart();
+    writeBytes("Data/Lg_Java", "x");  // in the way only once the start has looked
     tree.makeThemeFile();
     tree.scheduleRest([&] { ++done; });
     tree.wait();
@@ -337,6 +337,41 @@ TEST(Bootstrap, AnErrorIsMetOnce) {
     EXPECT_TRUE(QDir("Data/Lg_C#/15").exists());  // the languages before it were made
     EXPECT_FALSE(QFile::exists("Data/Lg_CSS"));   // the rest stopped there
     EXPECT_FALSE(QFile::exists(stale));
+  }
+}
+
+// A language the rest has still to make is made before it is shown, whether the rest has
+// started or not; a language made already, or none scheduled, costs no wait.
+TEST(Bootstrap, LanguageAskedForIsMadeFirst) {
+  for (const bool started : {false, true}) {
+    SCOPED_TRACE(started ? "rest running" : "rest not started");
+    WorkDir wd;
+    store::Bootstrap tree("Lg_Delphi");
+    tree.finishStart();
+    tree.makeThemeFile();
+    tree.makeReady("Lg_Html");  // nothing scheduled yet: returns at once
+    EXPECT_FALSE(QFile::exists("Data/Lg_Html"));
+    tree.scheduleRest();
+    if (started) tree.startRest();
+    tree.makeReady("Lg_Html");
+    expectDefaultLanguage(snapshot("./Data"), "Lg_Html");
+    tree.makeReady("Lg_Delphi");
+    tree.wait();
+    EXPECT_FALSE(tree.takeError());
+  }
+  {
+    SCOPED_TRACE("a language the rest cannot make");
+    WorkDir wd;
+    QDir().mkpath("Data/UserSettings");
+    store::Bootstrap tree("Lg_Delphi");
+    tree.finishStart();
+    writeBytes("Data/Lg_CSS", "x");  // put in the way since the start looked
+    tree.makeThemeFile();
+    tree.scheduleRest();
+    tree.makeReady("Lg_Html");  // returns once the rest stopped at Lg_CSS
+    EXPECT_FALSE(QFile::exists("Data/Lg_Html"));
+    tree.wait();
+    EXPECT_EQ(ioCodeOf([&] { std::rethrow_exception(tree.takeError()); }), store::kAlreadyExists);
   }
 }
 
@@ -352,14 +387,16 @@ TEST(Bootstrap, FailuresStopWithAnError) {
                       "the way"));
     EXPECT_EQ(readBytes("Data"), QByteArray("not a folder"));
   }
-  {
-    SCOPED_TRACE("a file where a language folder belongs");
+  for (const char* inTheWay : {"Data/Lg_C++", "Data/lg_c++"}) {
+    SCOPED_TRACE(testing::Message() << "a file where a language folder belongs: " << inTheWay);
     WorkDir wd;
     QDir().mkpath("Data/UserSettings");
-    writeBytes("Data/Lg_C++", "x");
+    writeBytes(inTheWay, "x");
     EXPECT_EQ(ioCodeOf(tree), store::kAlreadyExists);
     EXPECT_TRUE(QDir("Data/Lg_Delphi/15").exists());  // the languages before it were made
     EXPECT_FALSE(QFile::exists("Data/Lg_GM2"));       // the bootstrap stopped there
+    EXPECT_FALSE(QFile::exists("Data/options.dat"));  // and made no theme file
+    EXPECT_EQ(readBytes(inTheWay), QByteArray("x"));
   }
   {
     SCOPED_TRACE("a folder where the theme file belongs");

@@ -20,24 +20,25 @@
 #include "support/folderflushfault.h"
 #include "support/workdir.h"
 
+using store_test::entriesOf;
 using store_test::ioCodeOf;
 using store_test::ioCodeWithoutRoot;
 using testing_support::readBytes;
+using testing_support::utf16;
 using testing_support::WorkDir;
 using testing_support::writeBytes;
 
 namespace {
-
-// Names of the entries of `folder`, hidden ones included (a left-over temporary file shows).
-QStringList entriesOf(const QString& folder) {
-  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 struct ReaderCase {
   const char* name;
   QByteArray bytes;
   QStringList lines;  // every line up to the end of the data
 };
+
+QString u8(const char* s) {
+  return QString::fromUtf8(s);
+}
 
 TEST(LineReader, SplitsLinesAndReadsEmptyPastTheEnd) {
   const std::vector<ReaderCase> cases = {
@@ -66,6 +67,30 @@ TEST(LineReader, SplitsLinesAndReadsEmptyPastTheEnd) {
       {"mark then a lone cr", "\xEF\xBB\xBF\ra\n", {"a"}},
       {"nul byte kept", QByteArray("a\0b\r\n", 5), {QString::fromUtf8(QByteArray("a\0b", 3))}},
       {"empty file", "", {}},
+      {"utf-8 mark only", "\xEF\xBB\xBF", {""}},
+      // Names written on Windows: each line that is not UTF-8 is Windows-1252, "ß–" included.
+      {"windows-1252 lines",
+       "\x80-Betr\xE4ge\r\nMa\xDF\x96"
+       "Band \x80\r\n\x93quoted\x94",
+       {u8("€-Beträge"), u8("Maß–Band €"), u8("“quoted”")}},
+      {"utf-8 and windows-1252 lines",
+       "Gr\xC3\xB6\xC3\x9F"
+       "e\r\nFu\xDF\r\n\xE2\x82\xAC \x80",
+       {u8("Größe"), u8("Fuß"), u8("€ €")}},
+      // Saved as "Unicode" by a Windows editor: UTF-16 with its mark, either byte order.
+      {"utf-16 le",
+       utf16(u8("Schleifen für\r\nclick to create topic\r\n"), true),
+       {u8("Schleifen für"), "click to create topic"}},
+      {"utf-16 be", utf16(u8("Schleifen für\nx"), false), {u8("Schleifen für"), "x"}},
+      {"utf-16 lone cr dropped, 1A ends a line",
+       utf16(u8("a\rb\r\nc\x1A"
+                "d\r"),
+             true),
+       {"ab", "c", "d"}},
+      {"utf-16 second mark is text",
+       utf16(QChar(0xFEFF) + QString("x\r\n"), false),
+       {QChar(0xFEFF) + QString("x")}},
+      {"utf-16 mark only", "\xFF\xFE", {}},
   };
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -101,41 +126,6 @@ TEST(LineReader, ReadLineFilePadsShortFile) {
   WorkDir wd;
   writeBytes("t.txt", "a\r\nb\r\n");
   EXPECT_EQ(store::readLineFile("t.txt", 4), QStringList({"a", "b", "", ""}));
-}
-
-struct WholeCase {
-  const char* name;
-  QByteArray bytes;
-  QStringList lines;
-};
-
-TEST(WholeFileReader, DetectsByteOrderMarksAndSplits) {
-  const QString umlaut = QString::fromUtf8("\xC3\xBC");  // ü
-  const std::vector<WholeCase> cases = {
-      {"utf-8 bom", "\xEF\xBB\xBF\xC3\xBC\r\nb", {umlaut, "b"}},
-      {"utf-16 le bom",
-       QByteArray("\xFF\xFE\xFC\x00\r\x00\n\x00"
-                  "b\x00",
-                  10),
-       {umlaut, "b"}},
-      {"utf-16 be bom",
-       QByteArray("\xFE\xFF\x00\xFC\x00\n\x00"
-                  "b",
-                  8),
-       {umlaut, "b"}},
-      {"no bom is utf-8", "\xC3\xBC\nb\n", {umlaut, "b"}},
-      {"lone cr ends a line", "a\rb\r\nc", {"a", "b", "c"}},
-      {"final break adds nothing", "a\r\n", {"a"}},
-      {"empty last line kept", "a\r\n\r\n", {"a", ""}},
-      {"empty file", "", {}},
-      {"bom only", "\xEF\xBB\xBF", {}},
-  };
-  for (const WholeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(store::decodeWholeFile(c.bytes), c.lines);
-  }
-  WorkDir wd;
-  EXPECT_EQ(ioCodeOf([] { store::readWholeFile("missing.txt"); }), store::kFileNotFound);
 }
 
 TEST(WholeFileWriter, WritesUtf8WithCrLfAfterEveryLine) {
@@ -210,7 +200,7 @@ TEST(LineReplacement, ChangesOneLineAndWritesCrLfUtf8) {
       {"empty file", "", Op::WriteToFile, 1, "light", "light\r\n"},
       {"empty line kept as file content", "\r\n", Op::WriteToFile, 1, "dark", "dark\r\n"},
       {"15 lines stay 15", fifteen, Op::ModifyLine, 6, "renamed", fifteenAfter},
-      {"lf lines keep their ends", "a\nb\nc\n", Op::ModifyLine, 1, "X", "a\nX\r\nc\n"},
+      {"lf lines end in crlf", "a\nb\nc\n", Op::ModifyLine, 1, "X", "a\r\nX\r\nc\r\n"},
       {"no final break", "a\r\nb", Op::ModifyLine, 1, "X", "a\r\nX\r\n"},
       {"index past the end extends", "a\r\n", Op::ModifyLine, 3, "x", "a\r\n\r\n\r\nx\r\n"},
       {"writetofile past the end", "a\r\nb\r\n", Op::WriteToFile, 4, "d", "a\r\nb\r\n\r\nd\r\n"},
@@ -226,7 +216,8 @@ TEST(LineReplacement, ChangesOneLineAndWritesCrLfUtf8) {
       {"8-bit line of another slot keeps its bytes", "caf\xE9\r\nb\r\n", Op::ModifyLine, 1, "X",
        "caf\xE9\r\nX\r\n"},
       // A list edited by hand: names in UTF-8, in an 8-bit code page and in both, each line
-      // with its own end, the last one without. Only the line replaced changes.
+      // with its own end, the last one without. The lines keep their text bytes; every line
+      // ends in CR LF.
       {"mixed code pages and line ends",
        "Caf\xC3\xA9 \xE2\x9C\x93\r\n"
        "na\xEFve\n"
@@ -237,17 +228,44 @@ TEST(LineReplacement, ChangesOneLineAndWritesCrLfUtf8) {
        QString::fromUtf8("Gr\xC3\xB6\xC3\x9F"
                          "e"),
        "Caf\xC3\xA9 \xE2\x9C\x93\r\n"
-       "na\xEFve\n"
+       "na\xEFve\r\n"
        "Gr\xC3\xB6\xC3\x9F"
        "e\r\n"
        "caf\xE9 \xE2\x9C\x93\r"
-       "last"},
-      {"1A byte of another line kept",
+       "last\r\n"},
+      // The slots are the lines the line reader shows: a lone CR ends none, a 1A ends one.
+      {"1A ends a line",
        "a\x1A"
        "b\r\nc\r\n",
+       Op::ModifyLine, 1, "X", "a\r\nX\r\nc\r\n"},
+      {"lone cr and 1A",
+       "a\rb\r\nc\x1A"
+       "d\nlone LF\r\n",
+       Op::ModifyLine, 1, "NEW", "a\rb\r\nNEW\r\nd\r\nlone LF\r\n"},
+      {"windows-1252 names keep their bytes", "\x80-Betr\xE4ge\r\nMa\xDF\x96\x80\r\nold\r\n",
+       Op::ModifyLine, 2, QString::fromUtf8("€-Beträge neu"),
+       "\x80-Betr\xE4ge\r\nMa\xDF\x96\x80\r\n\xE2\x82\xAC-Betr\xC3\xA4ge neu\r\n"},
+      {"utf-16 le list rewritten as utf-8",
+       utf16(u8("Schleifen für\r\nclick to create topic\r\nc\rd\r\n"), true), Op::ModifyLine, 1,
+       "Arrays", "Schleifen f\xC3\xBCr\r\nArrays\r\ncd\r\n"},
+      {"utf-16 be list rewritten as utf-8", utf16(u8("a\nb\x1A"), false), Op::ModifyLine, 0, "X",
+       "X\r\nb\r\n"},
+      {"utf-16 list extended", utf16("a", true), Op::ModifyLine, 2, "X", "a\r\n\r\nX\r\n"},
+      {"utf-16 second mark kept behind a utf-8 one", utf16(QChar(0xFEFF) + QString("a\r\nb"), true),
        Op::ModifyLine, 1, "X",
-       "a\x1A"
-       "b\r\nX\r\n"},
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a\r\nX\r\n"},
+      {"second utf-8 mark kept",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a\r\nb\r\n",
+       Op::ModifyLine, 1, "X",
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "a\r\nX\r\n"},
+      {"new first line beginning with U+FEFF", "old\r\n", Op::ModifyLine, 0,
+       QChar(0xFEFF) + QString("new"),
+       "\xEF\xBB\xBF\xEF\xBB\xBF"
+       "new\r\n"},
+      {"utf-8 mark only", "\xEF\xBB\xBF", Op::ModifyLine, 1, "x", "\r\nx\r\n"},
       {"utf-8 bom dropped, 8-bit line kept", "\xEF\xBB\xBF\xE9\r\nb", Op::WriteToFile, 2, "X",
        "\xE9\r\nX\r\n"},
       // Without its mark, a file whose first line begins with the bytes FF FE would read as
@@ -261,7 +279,7 @@ TEST(LineReplacement, ChangesOneLineAndWritesCrLfUtf8) {
       {"utf-8 bom kept before a new line past the end", "\xEF\xBB\xBF\xFE\xFF", Op::ModifyLine, 1,
        "X", "\xEF\xBB\xBF\xFE\xFF\r\nX\r\n"},
       {"extended after a last line without a break", "a\nb", Op::ModifyLine, 3, "x",
-       "a\nb\r\n\r\nx\r\n"},
+       "a\r\nb\r\n\r\nx\r\n"},
   };
   for (const ReplaceCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -274,6 +292,14 @@ TEST(LineReplacement, ChangesOneLineAndWritesCrLfUtf8) {
     }
     EXPECT_EQ(readBytes("f.txt"), c.after);
     EXPECT_EQ(entriesOf("."), QStringList{"f.txt"});
+    // Read back, every other line shows what it showed, the line replaced the new text.
+    if (c.before) {
+      QStringList expected = store::splitLines(*c.before);
+      const int at = c.op == Op::WriteToFile ? c.index - 1 : c.index;
+      while (expected.size() <= at) expected << QString();
+      expected[at] = store::oneLine(c.text);
+      EXPECT_EQ(store::splitLines(c.after), expected);
+    }
   }
 }
 

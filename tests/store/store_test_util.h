@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,6 +44,11 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 }
 
 namespace store_test {
+
+// Names of the entries of `folder`, hidden ones included (a left-over temporary file shows).
+inline QStringList entriesOf(const QString& folder) {
+  return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
 
 // The IoError code `body` throws, 0 when it throws nothing.
 inline int ioCodeOf(const std::function<void()>& body) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "store/ioerror.h"
+#include "store/narrow.h"
 #include "store_test_util.h"
 #include "support/workdir.h"
 
@@ -62,21 +63,46 @@ TEST(TopicFile, DecodesWhatIsOnDisk) {
       {"latin-1 byte", "caf\xE9\r\n", u8("café\n")},
       // A UTF-8 text with a byte or two from elsewhere: only those bytes fall back.
       {"stray bytes in utf-8 text", "Caf\xC3\xA9 \xE2\x9C\x93 na\xEFve \xE2\x82 \xC3\xA9t\xC3\xA9",
-       u8("Café ✓ naïve â\xC2\x82 été")},
+       u8("Café ✓ naïve â‚ été")},
+      // Written in Windows-1252: every byte is its character, "ß–" included, although the
+      // pair DF 96 alone would be UTF-8.
+      {"windows-1252",
+       "Preis 5 \x80 \x93x\x94\r\nMa\xDF\x96"
+       "Band",
+       u8("Preis 5 € “x”\nMaß–Band")},
       {"truncated sequence", "a\xC3", u8("aÃ")},
       {"overlong", "\xC0\xAF", u8("À¯")},
       {"third byte no continuation",
        "\xE2\x82"
        "A",
-       u8("â\xC2\x82"
+       u8("â‚"
           "A")},
-      {"encoded surrogate", "\xED\xA0\x80", u8("í\xC2\xA0\xC2\x80")},
-      {"above U+10FFFF", "\xF4\x90\x80\x80", u8("ô\xC2\x90\xC2\x80\xC2\x80")},
+      {"encoded surrogate", "\xED\xA0\x80", u8("í\u00A0€")},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u8("ô\u0090€€")},
       {"bom then latin-1", "\xEF\xBB\xBF\xFC", u8("ü")},
       {"replacement character itself", "\xEF\xBF\xBD\r\nx\ry", u8("\uFFFD\nx\ny")},
       {"latin-1 byte and breaks", "a\r\nb\r\r\nc\xE9\rd", u8("a\nb\n\ncé\nd")},
       {"empty", "", ""},
       {"bom only", "\xEF\xBB\xBF", ""},
+      // The end-of-file mark of DOS-era editors: one at the very end is no text.
+      {"end-of-file mark", "a\r\nb\x1A", "a\nb"},
+      {"end-of-file mark after a break",
+       "\xEF\xBB\xBF"
+       "a\r\n\x1A",
+       "a\n"},
+      {"end-of-file mark only", "\xEF\xBB\xBF\x1A", ""},
+      {"end-of-file mark in windows-1252", "caf\xE9\x1A", u8("café")},
+      {"two marks: one is text", "a\x1A\x1A", "a\x1A"},
+      {"1A inside the text",
+       "a\x1A"
+       "b",
+       "a\x1A"
+       "b"},
+      {"utf-16 le end-of-file mark",
+       QByteArray("\xFF\xFE"
+                  "a\0\x1A\0",
+                  6),
+       "a"},
       // After the file's own mark, U+FEFF is a character of the text (QString::fromUtf8
       // would skip it, so these texts are built from the character itself).
       {"second mark is text",
@@ -134,14 +160,15 @@ TEST(TopicFile, EncodesAndDecodesEveryFormOfUtf8) {
   }
 }
 
-TEST(TopicFile, LatinFallbackKeepsEveryByte) {
+TEST(TopicFile, EightBitFallbackKeepsEveryByte) {
   QByteArray all;
   for (int b = 0; b < 256; ++b) {
     if (b != '\r') all += char(b);  // CR alone is a line break
   }
   const QString text = store::decodeTopic(all);
   ASSERT_EQ(text.size(), all.size());
-  for (qsizetype i = 0; i < all.size(); ++i) EXPECT_EQ(text.at(i).unicode(), uchar(all.at(i)));
+  for (qsizetype i = 0; i < all.size(); ++i)
+    EXPECT_EQ(text.at(i).unicode(), store::windows1252(uchar(all.at(i))));
   // Saved again, the file reads back as the same text.
   EXPECT_EQ(store::decodeTopic(store::encodeTopic(text)), text);
 }
@@ -151,6 +178,9 @@ TEST(TopicFile, EncodesBomUtf8AndCrLf) {
                                                    "a\r\nb"));
   EXPECT_EQ(store::encodeTopic(""), QByteArray("\xEF\xBB\xBF"));
   EXPECT_EQ(store::encodeTopic(u8("€\n\n")), QByteArray("\xEF\xBB\xBF\xE2\x82\xAC\r\n\r\n"));
+  // A text that ends in 1A keeps it behind one more, the mark that reading drops.
+  EXPECT_EQ(store::encodeTopic("a\x1A"), QByteArray("\xEF\xBB\xBF"
+                                                    "a\x1A\x1A"));
 }
 
 TEST(TopicFile, RoundTrips) {
@@ -160,6 +190,7 @@ TEST(TopicFile, RoundTrips) {
                            "\n\n",
                            u8("line 1\n  indented\tü 😀\n"),
                            QString(100000, u'a') + "\nend",
+                           "ends in the end-of-file mark\x1A",
                            QChar(0xFEFF) + QString("starts with a zero-width no-break space")};
   for (const QString& text : texts) {
     SCOPED_TRACE(text.left(20).toStdString());

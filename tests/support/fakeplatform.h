@@ -19,9 +19,11 @@ class FakePlatform : public ui::Platform {
     errors << text;
     if (onError) onError(text);
   }
-  ui::Answer confirm(QWidget*, const QString& text, bool withCancel) override {
+  ui::Answer confirm(QWidget*, const QString& text, bool withCancel,
+                     ui::Answer defaultAnswer) override {
     questions << text;
     cancelOffered << withCancel;
+    defaults << defaultAnswer;
     if (onQuestion) onQuestion(text);
     return answers.isEmpty() ? ui::Answer::Cancel : answers.takeFirst();
   }
@@ -39,8 +41,9 @@ class FakePlatform : public ui::Platform {
   QStringList errors;     // standard error reports, as shown
   QStringList questions;  // confirmation questions asked
   QList<bool> cancelOffered;
-  QList<ui::Answer> answers;  // answers given, in order; Cancel when none is left
-  QStringList messages;       // plain message boxes
+  QList<ui::Answer> defaults;  // the answer Enter would have given to each question
+  QList<ui::Answer> answers;   // answers given, in order; Cancel when none is left
+  QStringList messages;        // plain message boxes
   int moves = 0;
   int minimised = 0;
   int menus = 0;

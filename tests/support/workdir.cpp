@@ -21,4 +21,14 @@ QByteArray crlf(const QList<QByteArray>& lines) {
   return out;
 }
 
+QByteArray utf16(const QString& text, bool littleEndian) {
+  QByteArray out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  for (const QChar c : text) {
+    const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+    out += littleEndian ? lo : hi;
+    out += littleEndian ? hi : lo;
+  }
+  return out;
+}
+
 }  // namespace testing_support

@@ -30,4 +30,8 @@ void writeBytes(const QString& path, const QByteArray& bytes);
 // The bytes of a line file holding `lines`: each followed by CR LF, the last one included.
 QByteArray crlf(const QList<QByteArray>& lines);
 
+// `text` as a UTF-16 file with its byte-order mark, little- or big-endian, as Windows editors
+// save "Unicode" text.
+QByteArray utf16(const QString& text, bool littleEndian = true);
+
 }  // namespace testing_support

@@ -160,11 +160,13 @@ void PageDescriptionTest::otherDescriptionsKeepTheirBytes() {
   testing_support::writeBytes(kAbout, before);
   field(f.dialog)->setText(QStringLiteral("Generics \u2192 Maps"));
   QTest::mouseClick(okButton(f.dialog), Qt::LeftButton);
+  // Every line ends with CR LF; the lines not changed keep the bytes of their text (a lone CR
+  // ends no line).
   QCOMPARE(testing_support::readBytes(kAbout), QByteArray("Caf\xC3\xA9 \xE2\x9C\x93\r\n"
                                                           "Generics \xE2\x86\x92 Maps\r\n"
                                                           "na\xEFve\r"
                                                           "caf\xE9 \xE2\x9C\x93\r\n"
-                                                          "last"));
+                                                          "last\r\n"));
   QVERIFY(f.platform.errors.isEmpty());
 }
 

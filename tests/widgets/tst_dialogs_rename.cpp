@@ -133,7 +133,8 @@ void RenameTest::okWritesTheTopicsLineOnly_data() {
   QTest::newRow("short file is extended")
       << 7 << crlf({"a", "b", "c"}) << "Generics" << crlf({"a", "b", "c", "", "", "", "Generics"});
 
-  // Names written by hand in another program: the others keep their bytes and line ends.
+  // Names written by hand in another program: the others keep their bytes; every line ends
+  // with CR LF.
   QTest::newRow("other names keep their bytes")
       << 2 << QByteArray("Caf\xC3\xA9 \xE2\x9C\x93\r\nold\nna\xEFve\ncaf\xE9 \xE2\x9C\x93\r\nlast")
       << QString::fromUtf8(
@@ -141,7 +142,7 @@ void RenameTest::okWritesTheTopicsLineOnly_data() {
              "e")
       << QByteArray(
              "Caf\xC3\xA9 \xE2\x9C\x93\r\nGr\xC3\xB6\xC3\x9F"
-             "e\r\nna\xEFve\ncaf\xE9 \xE2\x9C\x93\r\nlast");
+             "e\r\nna\xEFve\r\ncaf\xE9 \xE2\x9C\x93\r\nlast\r\n");
 }
 
 void RenameTest::okWritesTheTopicsLineOnly() {

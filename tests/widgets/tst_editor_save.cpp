@@ -19,9 +19,11 @@ using testing_support::writeBytes;
 
 namespace {
 
+// The question before a save replaces a file changed elsewhere, for the topic the fixture
+// opens, "Pointers".
 const QString kChangedQuestion = QStringLiteral(
-    "This topic was changed by another window or program since you opened or saved it here. "
-    "Do you wish to replace it with your text?");
+    "This topic, \"Pointers\", was changed by another window or program since you opened or "
+    "saved it here. Do you wish to replace it with your text?");
 
 QTimer* autoSaveTimer(TEditorForm* e) {
   return e->findChild<QTimer*>(QStringLiteral("SaveAutoT"));
@@ -59,6 +61,8 @@ class EditorSaveTest : public QObject {
   void unreadableTopicIsNeverWrittenOver();
   void changedFileIsReplacedOnlyWhenAsked_data();
   void changedFileIsReplacedOnlyWhenAsked();
+  void changedQuestionNamesTheTopic_data();
+  void changedQuestionNamesTheTopic();
   void autoSaveNeverReplacesAChangedFile();
   void autoSaveWaitsWhileAQuestionIsOpen_data();
   void autoSaveWaitsWhileAQuestionIsOpen();
@@ -519,6 +523,8 @@ void EditorSaveTest::changedFileIsReplacedOnlyWhenAsked() {
   QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(f.platform.questions, QStringList{kChangedQuestion});
   QCOMPARE(f.platform.cancelOffered, QList<bool>{false});
+  // Enter keeps what is on disk: the newer text is replaced only by a deliberate Yes.
+  QCOMPARE(f.platform.defaults, QList<ui::Answer>{ui::Answer::No});
   QCOMPARE(e->memoText(), mine);
   if (replace) {
     QCOMPARE(readBytes(kTopic7), savedBytes(mine));
@@ -535,6 +541,34 @@ void EditorSaveTest::changedFileIsReplacedOnlyWhenAsked() {
     QVERIFY(!label(e, "saved_text")->isVisible());
     QVERIFY(!f.dialogs.ErrorFrame->isVisible());
   }
+}
+
+void EditorSaveTest::changedQuestionNamesTheTopic_data() {
+  QTest::addColumn<QString>("caption");  // the home window's caption of the topic
+  QTest::addColumn<QString>("named");    // how the question names it
+  QTest::newRow("named") << "Loops & Ranges"
+                         << "\"Loops & Ranges\"";
+  QTest::newRow("placeholder") << "click to create topic"
+                               << "without a name (page 3, topic 7)";
+}
+
+// With several editors open, the question says which topic it is about.
+void EditorSaveTest::changedQuestionNamesTheTopic() {
+  QFETCH(QString, caption);
+  QFETCH(QString, named);
+  Fixture f;
+  TEditorForm* e = f.open(7, caption);
+  typeAtEnd(e, QStringLiteral("mine"));
+  writeBytes(kTopic7, savedBytes(QStringLiteral("written elsewhere")));
+  f.platform.answers = {ui::Answer::No};
+  QVERIFY(!e->SaveText());
+  QCOMPARE(f.platform.questions,
+           QStringList{QStringLiteral("This topic, %1, was changed by another window or program "
+                                      "since you opened or saved it here. Do you wish to replace "
+                                      "it with your text?")
+                           .arg(named)});
+  QCOMPARE(f.platform.defaults, QList<ui::Answer>{ui::Answer::No});
+  QCOMPARE(readBytes(kTopic7), savedBytes(QStringLiteral("written elsewhere")));
 }
 
 void EditorSaveTest::autoSaveNeverReplacesAChangedFile() {
@@ -554,8 +588,12 @@ void EditorSaveTest::autoSaveNeverReplacesAChangedFile() {
   QVERIFY(!label(first, "saved_text")->isVisible());
   QVERIFY(f.platform.questions.isEmpty());
   QVERIFY(f.noticeShown(QStringLiteral("Auto-Save left this topic unsaved:"),
-                        QStringLiteral("it was changed in another window.")));
+                        QStringLiteral("another window or program wrote it")));
   QVERIFY(noticeControl(f.dialogs, "image_warning")->isVisibleTo(f.dialogs.ErrorFrame.get()));
+  for (const char* line : {"errortext", "errortext2"}) {  // neither line is cut off
+    QLabel* l = noticeControl(f.dialogs, line);
+    QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), line);
+  }
   // Told once: dismissed, the notice does not come back with every tick.
   f.dialogs.ErrorFrame->hide();
   const qsizetype seen = ticks.size();

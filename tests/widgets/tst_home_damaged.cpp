@@ -212,17 +212,19 @@ const std::vector<Case>& cases() {
             .shows(kNoList)
             .thenShows(kFresh)
             .reports({"The folder Data/UserSettings could not be made: " + kInTheWay}));
-    // The languages after the first are made beside the window: one that cannot be made is
-    // reported, and the first page shows all the same.
+    // A language that cannot be made ends the bootstrap there, as the languages come in
+    // order: it is reported once, and no page is selected nor theme file made.
     v.push_back(Case("file where a language folder belongs", [] { replaceByFile("Data/Lg_C++"); })
-                    .shows(kFresh)
+                    .shows(kNoList)
+                    .thenShows(kFresh)
                     .reports({"The language folder Data/Lg_C++ could not be made: " + kInTheWay}));
     v.push_back(Case("language folder linked to itself",
                      [] {
                        QDir("Data/Lg_Java").removeRecursively();
                        QFile::link(QStringLiteral("Lg_Java"), QStringLiteral("Data/Lg_Java"));
                      })
-                    .shows(kFresh)
+                    .shows(kNoList)
+                    .thenShows(kFresh)
                     .reports(QStringList{"The language folder Data/Lg_Java could not be made: " +
                                          kInTheWay} +
                              // the language and each of its pages, when chosen
@@ -279,19 +281,16 @@ const std::vector<Case>& cases() {
                 }).shows(padded({"one", "two", "", "", "three"})));
     // The line reader does not look for a byte-order mark: each byte shows as a character,
     // and the CRs, followed by a zero byte instead of LF, are dropped.
-    v.push_back(Case("UTF-16 topic list",
-                     [] { writeBytes(kTopics, utf16le(QStringLiteral("Alpha\r\nBeta\r\n"))); })
-                    .shows(padded({QString::fromLatin1(QByteArray("\xFF\xFE"
-                                                                  "A\0l\0p\0h\0a\0\0",
-                                                                  13)),
-                                   QString::fromLatin1(QByteArray("\0B\0e\0t\0a\0\0", 10)),
-                                   QString(QChar(0))})));
+    // Files saved as "Unicode" by a Windows editor read as written.
+    v.push_back(Case("UTF-16 topic list", [] {
+                  writeBytes(kTopics, utf16le(QStringLiteral("Alpha\r\nBeta\r\n")));
+                }).shows(padded({"Alpha", "Beta"})));
     v.push_back(Case("UTF-16 topic", [] {
                   writeBytes(kTopic1, utf16le(QStringLiteral("Alpha\r\nBeta")));
                 }).opens("Alpha\nBeta"));
     v.push_back(Case("UTF-16 settings", [] {
-                  writeBytes(kSettings, utf16le(QStringLiteral("20\r\nArial\r\n0\r\n0\r\n")));
-                }).settingsDoNotRead());
+      writeBytes(kSettings, utf16le(QStringLiteral("20\r\nArial\r\n0\r\n0\r\n")));
+    }));
     return v;
   }();
   return all;

@@ -48,6 +48,8 @@ class HomeStartupTest : public QObject {
   void placesControls();
   void laterControlsLieOverEarlierOnes();
   void bootstrapErrorIsReportedOnceAndWindowOpens();
+  void languageInTheWayEndsTheBootstrapBeforeTheThemeFile();
+  void languageChosenBeforeItIsMadeIsMadeFirst();
   void idleReloadsWriteNothing();
   void idleReloadsRepaintNothing();
   void staleTemporariesGoOnceTheWindowIsUp();
@@ -201,6 +203,46 @@ void HomeStartupTest::bootstrapErrorIsReportedOnceAndWindowOpens() {
       platform.errors,
       QStringList{"The folder Data could not be made: something else of that name is in the way."});
   QCOMPARE(testing_support::readBytes("Data"), QByteArray("not a folder"));
+}
+
+// A file where a language folder belongs: the bootstrap ends there, as the languages come in
+// order, and the steps after it, the theme file included, are skipped.
+void HomeStartupTest::languageInTheWayEndsTheBootstrapBeforeTheThemeFile() {
+  testing_support::WorkDir dir;
+  QDir().mkpath("Data");
+  testing_support::writeBytes("Data/Lg_GM2", "");
+  testing_support::FakePlatform platform;
+  TQuillnoteForm form;
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.waitForDataTree();
+  QTRY_VERIFY(!form.findChild<QTimer*>("TIMERDELAYED")->isActive());
+  QCOMPARE(platform.errors,
+           QStringList{"The language folder Data/Lg_GM2 could not be made: something else of "
+                       "that name is in the way."});
+  QVERIFY(!QFile::exists("Data/options.dat"));
+  QCOMPARE(QDir("Data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+           QStringList({"Lg_C++", "Lg_Delphi", "Lg_GM2", "UserSettings"}));
+  QCOMPARE(form.currentpage(), 0);
+}
+
+// On a first start the window shows before the other languages are made beside it: one chosen
+// before its turn is made first, never shown missing.
+void HomeStartupTest::languageChosenBeforeItIsMadeIsMadeFirst() {
+  testing_support::WorkDir dir;
+  testing_support::FakePlatform platform;
+  TQuillnoteForm form;  // no event has run: the rest is not even started
+  QVERIFY(!QFile::exists("Data/Lg_Html"));
+  form.setlanguage(QStringLiteral("Lg_Html"));
+  QCOMPARE(form.currentLG(), QStringLiteral("Lg_Html"));
+  for (int k = 1; k <= 10; ++k)
+    QCOMPARE(form.topicCaption(k), QStringLiteral("click to create topic"));
+  QVERIFY(QFile::exists("Data/Lg_Html/1/topics.txt"));
+  form.SetPage(15);
+  QCOMPARE(form.topicCaption(10), QStringLiteral("click to create topic"));
+  form.waitForDataTree();
+  QVERIFY(platform.errors.isEmpty());
+  QCOMPARE(QDir("Data").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 10);
 }
 
 void HomeStartupTest::idleReloadsWriteNothing() {

@@ -64,32 +64,39 @@ class PlatformTest : public QObject {
 
 void PlatformTest::confirmAnsweredByKeys_data() {
   QTest::addColumn<bool>("withCancel");
+  QTest::addColumn<int>("defaultAnswer");
   QTest::addColumn<int>("key");
   QTest::addColumn<int>("modifiers");
   QTest::addColumn<int>("answer");
   const int none = Qt::NoModifier;
   const int yes = int(ui::Answer::Yes), no = int(ui::Answer::No);
   const int cancel = int(ui::Answer::Cancel);
-  QTest::newRow("Enter: the default Yes") << true << int(Qt::Key_Return) << none << yes;
-  QTest::newRow("Escape: Cancel") << true << int(Qt::Key_Escape) << none << cancel;
-  QTest::newRow("Escape without Cancel: No") << false << int(Qt::Key_Escape) << none << no;
-  QTest::newRow("Y") << true << int(Qt::Key_Y) << none << yes;
-  QTest::newRow("N") << true << int(Qt::Key_N) << none << no;
-  QTest::newRow("N without Cancel") << false << int(Qt::Key_N) << none << no;
-  QTest::newRow("Alt+N") << true << int(Qt::Key_N) << int(Qt::AltModifier) << no;
+  QTest::newRow("Enter: the default Yes") << true << yes << int(Qt::Key_Return) << none << yes;
+  QTest::newRow("Enter: the default No") << false << no << int(Qt::Key_Return) << none << no;
+  QTest::newRow("Escape: Cancel") << true << yes << int(Qt::Key_Escape) << none << cancel;
+  QTest::newRow("Escape without Cancel: No") << false << yes << int(Qt::Key_Escape) << none << no;
+  QTest::newRow("Y") << true << yes << int(Qt::Key_Y) << none << yes;
+  QTest::newRow("Y, the default No") << false << no << int(Qt::Key_Y) << none << yes;
+  QTest::newRow("N") << true << yes << int(Qt::Key_N) << none << no;
+  QTest::newRow("N without Cancel") << false << yes << int(Qt::Key_N) << none << no;
+  QTest::newRow("Alt+N") << true << yes << int(Qt::Key_N) << int(Qt::AltModifier) << no;
 }
 
 void PlatformTest::confirmAnsweredByKeys() {
   QFETCH(bool, withCancel);
+  QFETCH(int, defaultAnswer);
   QFETCH(int, key);
   QFETCH(int, modifiers);
   QFETCH(int, answer);
   QWidget window;
   window.show();
   ui::Answer given = ui::Answer::Cancel;
-  const Driven d =
-      drive([&] { given = ui::platform().confirm(&window, QStringLiteral("Sure?"), withCancel); },
-            Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  const Driven d = drive(
+      [&] {
+        given = ui::platform().confirm(&window, QStringLiteral("Sure?"), withCancel,
+                                       ui::Answer(defaultAnswer));
+      },
+      Qt::Key(key), Qt::KeyboardModifiers(modifiers));
   QVERIFY(d.answered);
   QCOMPARE(int(given), answer);
   QCOMPARE(d.parent, &window);

@@ -1,8 +1,7 @@
-// The whole-file reader and the line replacement over arbitrary files: no element holds a
-// line end, and replacing one line of a file keeps every other line's text and the line
-// count (growing it only up to the line asked for). The new line is written in UTF-8 with
-// CR LF; a file that is not UTF-16 keeps the bytes of every other line, a UTF-16 file is
-// written again in UTF-8 with CR LF after every line.
+// Line replacement over arbitrary files: the line reader then reads every other line as it
+// did and the line replaced as the new text (its line breaks as spaces), the file growing
+// only up to the line asked for; every line ends with CR LF. A file that is not UTF-16 keeps
+// the bytes of every other line's text; a UTF-16 file is written again in UTF-8.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +17,6 @@ QString textFrom(FuzzedDataProvider& in) {
   return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
 }
 
-// A first line that begins with U+FEFF is written as the bytes of a byte-order mark, which
-// the reader then skips: the one character a rewrite cannot keep.
-QString afterMark(QString first) {
-  while (first.startsWith(QChar(0xFEFF))) first.remove(0, 1);
-  return first;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,14 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string rest = in.ConsumeRemainingBytesAsString();
   const QByteArray bytes(rest.data(), qsizetype(rest.size()));
 
-  const QStringList lines = store::decodeWholeFile(bytes);
-  for (const QString& line : lines)
-    FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'), fuzzing::describe(line));
-  if (bytes.isEmpty()) FUZZ_CHECK(lines.isEmpty());
-
+  const QStringList lines = store::splitLines(bytes);
   fuzzing::writeFileRaw("list.txt", bytes);
   const QString path = QStringLiteral("list.txt");
-  FUZZ_CHECK(store::readWholeFile(path) == lines);
 
   int code = 0;
   try {
@@ -61,23 +48,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
   const QString newLine = fuzzing::asUtf8Holds(store::oneLine(newText));
   FUZZ_CHECK(written.contains(newLine.toUtf8() + "\r\n"));
-  if (utf16) FUZZ_CHECK(written.endsWith("\r\n"));  // every line rewritten, the last included
+  // Every line ends with CR LF: no other line end is left, and nothing follows the last one.
+  FUZZ_CHECK(written.endsWith("\r\n") && !written.contains('\x1a'));
+  for (qsizetype i = written.indexOf('\n'); i >= 0; i = written.indexOf('\n', i + 1))
+    FUZZ_CHECK(i > 0 && written[i - 1] == '\r');
 
   QStringList expected = lines;
   while (expected.size() <= index) expected << QString();
   expected[index] = newLine;
-  // A rewrite of every line stores 1A, a line end for the line reader, as a space; lines
-  // kept as they were keep it.
   if (utf16) {
-    for (QString& line : expected) line = fuzzing::asUtf8Holds(line).replace(u'\x1a', u' ');
+    // Written again in UTF-8, as far as UTF-8 can hold the text of each line.
+    for (QString& line : expected) line = fuzzing::asUtf8Holds(line);
   } else {
-    // The kept lines are there once: the file grows by no more than the new line and the
-    // line ends added to reach it.
-    FUZZ_CHECK(written.size() <= bytes.size() + newLine.toUtf8().size() + 2 * (index + 2));
+    // The kept lines are there once: each grows by no more than a CR LF for its old line end,
+    // and the file by the new line, the lines added to reach it and a byte-order mark.
+    FUZZ_CHECK(written.size() <= 2 * bytes.size() + newLine.toUtf8().size() + 2 * (index + 1) + 3);
   }
-  expected[0] = afterMark(expected[0]);
-  QStringList after = store::readWholeFile(path);
-  if (!after.isEmpty()) after[0] = afterMark(after[0]);
+  const QStringList after = store::splitLines(written);
   FUZZ_CHECK(after == expected, fuzzing::describe(after) + " vs " + fuzzing::describe(expected));
   return 0;
 }
