@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogParts.h"
 #include "store/linefile.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 #include "ui/windows.h"
 
 namespace {
@@ -28,8 +28,7 @@ TChangePA::TChangePA(QWidget* parent) : QWidget(parent) {
   auto* Button1 = dialogs::control<QPushButton>(this, "Button1");
   // A failed write goes to the standard error report from here: an error must not unwind
   // through the toolkit's click handling, which leaks the event and skips its clean-up.
-  connect(Button1, &QPushButton::clicked, this,
-          [this] { ui::runReported([this] { Button1Click(); }); });
+  connect(Button1, &QPushButton::clicked, this, ui::reported([this] { Button1Click(); }));
   ui::centreOnFirstShow(this);
 }
 

@@ -6,6 +6,7 @@
 #include "dialogs/Error_u.h"
 #include "store/datatree.h"
 #include "store/linefile.h"
+#include "ui/report.h"
 #include "ui/windows.h"
 
 namespace {
@@ -23,7 +24,7 @@ TTopicEdit::TTopicEdit(TErrorFrame* errorFrame, QWidget* parent)
   dialogs::build(this, QStringLiteral("Edit TOpic"), QSize(316, 165), kControls, frame);
   name = dialogs::control<QLineEdit>(this, "name");
   connect(dialogs::control<QPushButton>(this, "Button1"), &QPushButton::clicked, this,
-          &TTopicEdit::Button1Click);
+          ui::reported([this] { Button1Click(); }));
   ui::centreOnFirstShow(this);
 }
 

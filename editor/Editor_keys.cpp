@@ -14,7 +14,7 @@
 #include "editor/Editor_u.h"
 #include "store/linefile.h"
 #include "ui/access.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace {
 bool isEnter(const QKeyEvent* key) {

@@ -23,7 +23,7 @@
 #include "ui/build.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 #include "ui/windows.h"
 
 using ui::pictureOrNothing;
@@ -287,24 +287,21 @@ void TEditorForm::createFindBox() {
 
 void TEditorForm::connectHandlers() {
   // Signals reach the handlers through the standard error report, like events do.
-  connect(SaveBt, &QPushButton::clicked, this, ui::reported(this, &TEditorForm::SaveBtClick));
-  connect(SaveAutoT, &QTimer::timeout, this, ui::reported(this, &TEditorForm::SaveAutoTTimer));
-  connect(AllText, &QPlainTextEdit::textChanged, this,
-          ui::reported(this, &TEditorForm::AllTextChange));
+  connect(SaveBt, &QPushButton::clicked, this, ui::reported([this] { SaveBtClick(); }));
+  connect(SaveAutoT, &QTimer::timeout, this, ui::reported([this] { SaveAutoTTimer(); }));
+  connect(AllText, &QPlainTextEdit::textChanged, this, ui::reported([this] { AllTextChange(); }));
   connect(AllText->document(), &QTextDocument::contentsChange, this, [this] { ++textEdits_; });
   // A paragraph made long by typing or pasting keeps its layout too (see showText).
   connect(AllText, &QPlainTextEdit::textChanged, this,
           [this] { keepLayoutIfLong(AllText->textCursor().block()); });
-  connect(BtRestore, &QPushButton::clicked, this, ui::reported(this, &TEditorForm::BtRestoreClick));
-  connect(IconHide, &QTimer::timeout, this, ui::reported(this, &TEditorForm::IconHideTimer));
-  connect(TrackBar1, &QSlider::valueChanged, this,
-          ui::reported(this, &TEditorForm::TrackBar1Change));
-  connect(FontBox, &QComboBox::editTextChanged, this,
-          ui::reported(this, &TEditorForm::FontBoxChange));
-  connect(AutoSave, &QCheckBox::toggled, this, ui::reported(this, &TEditorForm::AutoSaveClick));
-  connect(ReadOnly, &QCheckBox::toggled, this, ui::reported(this, &TEditorForm::ReadOnlyClick));
-  connect(SearchBt, &QPushButton::clicked, this, ui::reported(this, &TEditorForm::SearchBtClick));
-  connect(Check, &QTimer::timeout, this, ui::reported(this, &TEditorForm::CheckTimer));
+  connect(BtRestore, &QPushButton::clicked, this, ui::reported([this] { BtRestoreClick(); }));
+  connect(IconHide, &QTimer::timeout, this, ui::reported([this] { IconHideTimer(); }));
+  connect(TrackBar1, &QSlider::valueChanged, this, ui::reported([this] { TrackBar1Change(); }));
+  connect(FontBox, &QComboBox::editTextChanged, this, ui::reported([this] { FontBoxChange(); }));
+  connect(AutoSave, &QCheckBox::toggled, this, ui::reported([this] { AutoSaveClick(); }));
+  connect(ReadOnly, &QCheckBox::toggled, this, ui::reported([this] { ReadOnlyClick(); }));
+  connect(SearchBt, &QPushButton::clicked, this, ui::reported([this] { SearchBtClick(); }));
+  connect(Check, &QTimer::timeout, this, ui::reported([this] { CheckTimer(); }));
   ui::onClick(TitleInfo, [this] { TitleInfoClick(); });
   // The bottom strip makes the window taller; the memo grows with it.
   connect(chrome, &ui::Chrome::heightDragged, this,

@@ -13,7 +13,7 @@
 
 #include "ui/build.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "ui/build.h"
 #include "ui/look.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 void TQuillnoteForm::createSearchBar() {
   StartSearch = ui::makeFlatButton(
@@ -31,10 +31,8 @@ void TQuillnoteForm::createSearchBar() {
   SearchBox->setPlaceholderText(QStringLiteral("Type here to search"));
   SearchBox->installEventFilter(this);
 
-  connect(StartSearch, &QPushButton::clicked, this,
-          ui::reported(this, &TQuillnoteForm::StartSearchClick));
-  connect(CloseSearch, &QPushButton::clicked, this,
-          ui::reported(this, &TQuillnoteForm::CloseSearchClick));
+  connect(StartSearch, &QPushButton::clicked, this, ui::reported([this] { StartSearchClick(); }));
+  connect(CloseSearch, &QPushButton::clicked, this, ui::reported([this] { CloseSearchClick(); }));
 }
 
 bool TQuillnoteForm::eventFilter(QObject* watched, QEvent* event) {

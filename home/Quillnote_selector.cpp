@@ -5,7 +5,7 @@
 
 #include "ui/build.h"
 #include "ui/look.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ void TQuillnoteForm::createPageSelector() {
     QPushButton* b =
         ui::makeFlatButton(PageSelect, {QStringLiteral("jump_page_%1").arg(n), jumpRect(n)});
     b->setProperty("tag", n);
-    connect(b, &QPushButton::clicked, this, [this, n] { ui::runReported([&] { PageJump(n); }); });
+    connect(b, &QPushButton::clicked, this, ui::reported([this, n] { PageJump(n); }));
     jump_page[n - 1] = b;
   }
   Label1 = ui::makeLabel(PageSelect, {QStringLiteral("Label1"), QRect(136, 14, 178, 33),

@@ -14,7 +14,7 @@
 #include "ui/build.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 #include "ui/windows.h"
 
 namespace {
@@ -291,7 +291,7 @@ void TQuillnoteForm::createTopics() {
     QPushButton* b = ui::makeFlatButton(
         this, {QStringLiteral("Topic_%1").arg(k), topicRect(k), QString(), QString(), QSize(),
                QString(), ui::sys::InactiveBorder, ui::font(Face::Tahoma, 16)});
-    connect(b, &QPushButton::clicked, this, [this, k] { ui::runReported([&] { BPress(k); }); });
+    connect(b, &QPushButton::clicked, this, ui::reported([this, k] { BPress(k); }));
     Topic[k - 1] = b;
     setTopicCaption(k, s("< Topic >"));
   }
@@ -314,12 +314,10 @@ void TQuillnoteForm::createTimers() {
   TIMERDELAYED = ui::makeTimer(this, s("TIMERDELAYED"), 10, true);
   BHighLight = ui::makeTimer(this, s("BHighLight"), 10);
   HighLight2sec = ui::makeTimer(this, s("HighLight2sec"), 2000);
-  connect(AutoReload, &QTimer::timeout, this, ui::reported(this, &TQuillnoteForm::AutoReloadTimer));
-  connect(TIMERDELAYED, &QTimer::timeout, this,
-          ui::reported(this, &TQuillnoteForm::TIMERDELAYEDTimer));
-  connect(BHighLight, &QTimer::timeout, this, ui::reported(this, &TQuillnoteForm::BHighLightTimer));
-  connect(HighLight2sec, &QTimer::timeout, this,
-          ui::reported(this, &TQuillnoteForm::HighLight2secTimer));
+  connect(AutoReload, &QTimer::timeout, this, ui::reported([this] { AutoReloadTimer(); }));
+  connect(TIMERDELAYED, &QTimer::timeout, this, ui::reported([this] { TIMERDELAYEDTimer(); }));
+  connect(BHighLight, &QTimer::timeout, this, ui::reported([this] { BHighLightTimer(); }));
+  connect(HighLight2sec, &QTimer::timeout, this, ui::reported([this] { HighLight2secTimer(); }));
   for (QTimer* t : {AutoReload, TIMERDELAYED, BHighLight, HighLight2sec}) t->start();
 }
 

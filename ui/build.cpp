@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace ui {
 

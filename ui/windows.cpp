@@ -7,7 +7,7 @@
 #include <QWindow>
 #include <algorithm>
 
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace ui {
 

@@ -24,6 +24,7 @@
 #include "dialogs/ChangeTopic_u.h"
 #include "support/testmain.h"
 #include "tst_editor_fixture.h"
+#include "ui/report.h"
 
 using namespace editor_tests;
 using testing_support::readBytes;
