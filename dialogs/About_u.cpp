@@ -26,7 +26,7 @@ constexpr Row kControls[] = {
 }  // namespace
 
 TAboutApp::TAboutApp(QWidget* parent) : QWidget(parent) {
-  ui::ChromeLayout frame = dialogs::dialogChrome(QStringLiteral("About Quillnote"));
+  ui::ChromeLayout frame = dialogs::dialogChrome("About Quillnote");
   frame.borderRect = QRect(-6, 0, 418, 25);
   dialogs::build(this, QStringLiteral("About Quillnote"), QSize(412, 281), kControls, frame);
   connect(dialogs::control<QPushButton>(this, "Button1"), &QPushButton::clicked, this,

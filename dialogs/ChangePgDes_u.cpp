@@ -14,15 +14,15 @@ constexpr auto kControls =
 
 TChangePA::TChangePA(QWidget* parent) : QWidget(parent) {
   // The title text sits at a fixed place and does not move the window; the background does.
-  ui::ChromeLayout frame = dialogs::dialogChrome(QStringLiteral("Edit Page Description"));
-  frame.titleName = QStringLiteral("Label1");
-  frame.rightName = QStringLiteral("Label2");
-  frame.bottomName = QStringLiteral("Label3");
+  ui::ChromeLayout frame = dialogs::dialogChrome("Edit Page Description");
+  frame.titleName = "Label1";
+  frame.rightName = "Label2";
+  frame.bottomName = "Label3";
   frame.borderRect = QRect(-6, 1, 319, 25);
   frame.titleDrags = false;
+  frame.titleAt = QPoint(84, 4);
   ui::Chrome* chrome = dialogs::build(this, QStringLiteral("Change Page Description"),
                                       QSize(315, 164), kControls, frame);
-  chrome->title->move(84, 4);  // Label1
   chrome->addDragPiece(dialogs::control<QLabel>(this, "Image1"));
   Edit1 = dialogs::control<QLineEdit>(this, "Edit1");
   auto* Button1 = dialogs::control<QPushButton>(this, "Button1");

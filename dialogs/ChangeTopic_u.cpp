@@ -18,9 +18,9 @@ constexpr auto kControls =
 
 TTopicEdit::TTopicEdit(TErrorFrame* errorFrame, QWidget* parent)
     : QWidget(parent), errorFrame_(errorFrame) {
-  ui::ChromeLayout frame = dialogs::dialogChrome(QStringLiteral("Edit Topic"));
-  frame.rightName = QStringLiteral("Label2");
-  frame.bottomName = QStringLiteral("Label3");
+  ui::ChromeLayout frame = dialogs::dialogChrome("Edit Topic");
+  frame.rightName = "Label2";
+  frame.bottomName = "Label3";
   dialogs::build(this, QStringLiteral("Edit TOpic"), QSize(316, 165), kControls, frame);
   name = dialogs::control<QLineEdit>(this, "name");
   connect(dialogs::control<QPushButton>(this, "Button1"), &QPushButton::clicked, this,

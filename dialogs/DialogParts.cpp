@@ -86,6 +86,7 @@ ui::Chrome* build(QWidget* window, const QString& caption, const QSize& size,
   for (const ControlRow& row : rows) {
     if (row.kind == ControlRow::Frame) {
       chrome = new ui::Chrome(window, frame);
+      chrome->makeBottomStrip();
       continue;
     }
     QWidget* made = makeControl(window, row);
@@ -99,10 +100,10 @@ ui::Chrome* build(QWidget* window, const QString& caption, const QSize& size,
   return chrome;
 }
 
-ui::ChromeLayout dialogChrome(const QString& title) {
+ui::ChromeLayout dialogChrome(const char* title) {
   ui::ChromeLayout layout;
   layout.title = title;
-  layout.titleName = QStringLiteral("title");
+  layout.titleName = "title";
   layout.dialog = true;
   layout.minimise = false;
   layout.resizable = false;

@@ -99,7 +99,7 @@ T* control(const QWidget* window, const char* name) {
 
 // The frame of a dialog: title text `title` (object name "title") in the dialogs' light
 // colour, no minimise pieces, no resizing.
-ui::ChromeLayout dialogChrome(const QString& title);
+ui::ChromeLayout dialogChrome(const char* title);
 
 // A push button that is the window's default: Enter anywhere in `window` presses it
 // (unless another push button has the focus, which then takes the key itself).

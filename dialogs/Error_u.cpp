@@ -31,7 +31,7 @@ constexpr Row kControls[] = {
 
 TErrorFrame::TErrorFrame(QWidget* parent) : QWidget(parent) {
   dialogs::build(this, QStringLiteral("Error Handler"), QSize(316, 153), kControls,
-                 dialogs::dialogChrome(QStringLiteral("Hey!")));
+                 dialogs::dialogChrome("Hey!"));
   errortext = dialogs::control<QLabel>(this, "errortext");
   image_error = dialogs::control<QLabel>(this, "image_error");
   errortext2 = dialogs::control<QLabel>(this, "errortext2");

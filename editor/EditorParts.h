@@ -11,7 +11,7 @@ class QWidget;
 
 namespace editor {
 
-inline const QString kWindowTitle = QStringLiteral("Quillnote - Editor");
+inline constexpr char kWindowTitle[] = "Quillnote - Editor";
 // The title of a topic whose name was never set.
 inline const QString kTitlePlaceholder = QStringLiteral("<!> Click here to edit topic name");
 

@@ -60,7 +60,7 @@ void keepLayoutIfLong(const QTextBlock& block) {
 TEditorForm::TEditorForm(Dialogs* dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
   setWindowFlag(Qt::Window, true);
   setAttribute(Qt::WA_DeleteOnClose, true);
-  setWindowTitle(editor::kWindowTitle);
+  setWindowTitle(QString::fromLatin1(editor::kWindowTitle));
   setFont(ui::font(ui::Face::Tahoma, 11));
   resize(550, 645);
   setMinimumHeight(kMinHeight);
@@ -198,6 +198,8 @@ void TEditorForm::createControls() {
   for (const Row& row : kControls) {
     if (row.kind == Row::Frame) {
       chrome = new ui::Chrome(this, editorFrame());
+      chrome->makeBottomStrip();
+      chrome->makeCornerMenu();
       continue;
     }
     QWidget* made = makeControl(this, row);

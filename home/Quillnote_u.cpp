@@ -277,13 +277,14 @@ void TQuillnoteForm::createPageRow() {
 
 void TQuillnoteForm::createFrame() {
   ui::ChromeLayout frame;
-  frame.title = s("Quillnote - Home");
+  frame.title = "Quillnote - Home";
   frame.minimise = true;
   frame.resizable = true;
   frame.minHeight = kHeight;
+  frame.sidesDrag = true;
   chrome = new ui::Chrome(this, frame);
-  chrome->addDragPiece(chrome->borderL);
-  chrome->addDragPiece(chrome->borderR);
+  chrome->makeBottomStrip();
+  chrome->makeCornerMenu();
 }
 
 void TQuillnoteForm::createTopics() {
