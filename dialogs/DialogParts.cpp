@@ -100,6 +100,14 @@ ui::Chrome* build(QWidget* window, const QString& caption, const QSize& size,
   return chrome;
 }
 
+void makeDialog(QWidget* window, const QString& caption, const QSize& size) {
+  window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  window->setWindowTitle(caption);
+  window->installEventFilter(new EscapeCloses(window));
+  window->setFont(controlFont());
+  window->setFixedSize(size);
+}
+
 ui::ChromeLayout dialogChrome(const char* title) {
   ui::ChromeLayout layout;
   layout.title = title;
