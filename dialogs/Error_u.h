@@ -23,6 +23,9 @@ class TErrorFrame : public QWidget, public ui::NoticeWindow {
   void setOpener(QWidget* opener) override;
 
  private:
+  // The button: closes the window.
+  void e_ButtonClick();
+
   QLabel* errortext = nullptr;
   QLabel* image_error = nullptr;
   QLabel* errortext2 = nullptr;
