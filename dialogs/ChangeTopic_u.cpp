@@ -6,25 +6,22 @@
 #include "dialogs/Error_u.h"
 #include "store/datatree.h"
 #include "store/linefile.h"
-#include "ui/report.h"
 #include "ui/windows.h"
-
-namespace {
-
-constexpr auto kControls =
-    dialogs::oneLineDialog("What's this topic about?", {117, 131, 75, 25}, "name");
-
-}  // namespace
 
 TTopicEdit::TTopicEdit(TErrorFrame* errorFrame, QWidget* parent)
     : QWidget(parent), errorFrame_(errorFrame) {
-  ui::ChromeLayout frame = dialogs::dialogChrome("Edit Topic");
-  frame.rightName = "Label2";
-  frame.bottomName = "Label3";
-  dialogs::build(this, QStringLiteral("Edit TOpic"), QSize(316, 165), kControls, frame);
-  name = dialogs::control<QLineEdit>(this, "name");
-  connect(dialogs::control<QPushButton>(this, "Button1"), &QPushButton::clicked, this,
-          ui::reported([this] { Button1Click(); }));
+  dialogs::makeDialog(this, QStringLiteral("Edit TOpic"), QSize(316, 165));
+  using Form = TTopicEdit;  // the window's class, so that the rows stay short
+  // A dialog's frame (dialogs::dialogFrame) whose strips this dialog names Label2 and Label3.
+  static constexpr ui::ChromeLayout kFrame = {.title = "Edit Topic",
+                                              .titleName = "title",
+                                              .rightName = "Label2",
+                                              .bottomName = "Label3",
+                                              .dialog = true};
+  static constexpr auto kControls =
+      dialogs::oneLineDialog<Form>(kFrame, "What's this topic about?", {117, 131, 75, 25},
+                                   &Form::Button1Click, "name", &Form::name);
+  ui::build(this, kControls);
   ui::centreOnFirstShow(this);
 }
 
