@@ -93,10 +93,11 @@ class TEditorForm : public QWidget {
   };
   FoundLines found_;
 
+  // The controls, from the window's table (ui/build.h), and the handlers of the memo and
+  // the font controls, which the table does not connect.
   void createControls();
   void createMemo();
-  void createSettingsControls();
-  void createFindBox();
+  void createFontControls();  // the font size track bar and the font box
   void connectHandlers();
   // What screen readers call the controls.
   void nameControls();
