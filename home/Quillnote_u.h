@@ -17,7 +17,6 @@
 #include "store/linewatch.h"
 #include "store/topicsearch.h"
 #include "ui/application.h"
-#include "ui/chrome.h"
 
 struct Dialogs;
 namespace home {
@@ -78,17 +77,13 @@ class TQuillnoteForm : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
-  // Controls, in creation order.
+  // The controls, from the window's table (ui/build.h); the rows of repeated controls are
+  // made by the methods its Group rows name.
   void createControls();
   void createLanguageRow();
   void createPageRow();
-  void createFrame();
   void createTopics();
-  void createPanels();
-  void createTimers();
-  void createQuickActions();
-  void createSearchBar();
-  void createPageSelector();
+  void createJumpButtons();  // the page selector's fifteen buttons
 
   // Keyboard use and screen readers: which controls take the focus, what they are called.
   void createKeyboardAccess();
@@ -187,7 +182,6 @@ class TQuillnoteForm : public QWidget {
   QLabel* AboutPage = nullptr;
   QLabel* AboutPageTitle = nullptr;
   QLabel* TopicsTitle = nullptr;
-  ui::Chrome* chrome = nullptr;
   std::array<QPushButton*, store::kSlots> Topic{};  // Topic_1..10
   QLabel* pg_pages_view = nullptr;
   QLabel* copyright = nullptr;
