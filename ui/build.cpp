@@ -412,65 +412,6 @@ void onPress(QWidget* w, std::function<void(QMouseEvent*)> fn) {
   w->installEventFilter(new ClickFilter(w, nullptr, std::move(fn)));
 }
 
-QLabel* makeLabel(QWidget* parent, const LabelLayout& s) {
-  auto* l = new QLabel(s.text, parent);
-  l->setObjectName(s.name);
-  l->setFont(s.font);
-  l->setAlignment(s.align);
-  setTextColor(l, s.color);
-  if (s.background) setBackground(l, *s.background, true);
-  if (s.rect.width() == 0 || s.rect.height() == 0) {
-    l->move(s.rect.topLeft());
-    l->adjustSize();
-    if (s.rect.width() == 0 && s.rect.height() != 0) l->resize(l->width(), s.rect.height());
-  } else {
-    l->setGeometry(s.rect);
-  }
-  return l;
-}
-
-QLabel* makeImage(QWidget* parent, const QString& name, const QRect& rect, Fit fit,
-                  const QPixmap& picture) {
-  QLabel* l = detail::newPicture(parent, fit);
-  l->setObjectName(name);
-  l->setGeometry(rect);
-  setImage(l, picture);
-  return l;
-}
-
-QLabel* makeImageShownLater(QWidget* parent, const QString& name, const QRect& rect, Fit fit,
-                            const QString& picture) {
-  QLabel* image = makeImage(parent, name, rect, fit);
-  new PictureOnShow(image, picture);
-  return image;
-}
-
-QPushButton* makeFlatButton(QWidget* parent, const ButtonLayout& layout) {
-  auto* b = new FlatButton(layout.text, parent);
-  b->setObjectName(layout.name);
-  b->setGeometry(layout.rect);
-  b->setFlat(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setToolTip(layout.hint);
-  if (layout.font) b->setFont(*layout.font);
-  if (layout.color) setTextColor(b, *layout.color);
-  const QPixmap glyph = layout.glyph.isEmpty() ? QPixmap() : pictureOrNothing(layout.glyph);
-  if (!glyph.isNull()) b->setIcon(QIcon(glyph));
-  if (!layout.glyphSize.isEmpty())
-    b->setIconSize(layout.glyphSize);
-  else if (!glyph.isNull())
-    b->setIconSize(glyph.size());
-  return b;
-}
-
-QTimer* makeTimer(QObject* parent, const QString& name, int interval, bool singleShot) {
-  auto* timer = new QTimer(parent);
-  timer->setObjectName(name);
-  timer->setInterval(interval);
-  timer->setSingleShot(singleShot);
-  return timer;
-}
-
 QString captionFor(const QString& text) {
   return QString(text).replace(u'&', QStringLiteral("&&"));
 }

@@ -28,7 +28,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -180,35 +179,6 @@ void onClick(QWidget* w, std::function<void()> fn);
 void click(QWidget* w);
 // Calls `fn` with the press event when any mouse button is pressed over `w`.
 void onPress(QWidget* w, std::function<void(QMouseEvent*)> fn);
-
-// Builders the windows used before their tables; they go once every window is built by
-// build and make.
-struct LabelLayout {
-  QString name;
-  QRect rect;  // a zero width or height means "size to the text" from rect's top-left
-  QString text;
-  QFont font;
-  QColor color;
-  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
-  std::optional<QColor> background = std::nullopt;  // opaque label when set
-};
-QLabel* makeLabel(QWidget* parent, const LabelLayout& layout);
-QLabel* makeImage(QWidget* parent, const QString& name, const QRect& rect, Fit fit,
-                  const QPixmap& picture = QPixmap());
-QLabel* makeImageShownLater(QWidget* parent, const QString& name, const QRect& rect, Fit fit,
-                            const QString& picture);
-struct ButtonLayout {
-  QString name;
-  QRect rect;
-  QString text = {};
-  QString glyph = {};
-  QSize glyphSize = {};
-  QString hint = {};
-  std::optional<QColor> color = std::nullopt;
-  std::optional<QFont> font = std::nullopt;
-};
-QPushButton* makeFlatButton(QWidget* parent, const ButtonLayout& layout);
-QTimer* makeTimer(QObject* parent, const QString& name, int interval, bool singleShot = false);
 
 // How the builder makes a row; windows use build and make.
 namespace detail {

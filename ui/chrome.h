@@ -43,9 +43,10 @@ class Chrome : public QObject {
   // follow (the builder makes them where the window's table puts them).
   Chrome(QWidget* window, const ChromeLayout& layout);
 
-  // The 3-pixel strip along the bottom edge, `borderB`.
+  // The last two steps of making the frame, which the builder takes at their rows: the
+  // 3-pixel strip along the bottom edge (`borderB`), and on a window with minimise pieces
+  // the corner menu area `CloseMN` with its menu `MenuCL`.
   void makeBottomStrip();
-  // The corner menu area `CloseMN` and its menu `MenuCL`, on a window with minimise pieces.
   void makeCornerMenu();
 
   // Makes `piece`, a control of the window, move the window when pressed with any button.
@@ -79,7 +80,6 @@ class Chrome : public QObject {
   QWidget* window_;
   ChromeLayout layout_;
 
- public:  // until every window is built by its table
   // The pieces, named as in the window's control list.
   QLabel* border = nullptr;
   QLabel* title = nullptr;  // Application_Title or title
@@ -91,7 +91,6 @@ class Chrome : public QObject {
   QLabel* CloseMN = nullptr;  // null until makeCornerMenu, and unless layout.minimise
   QMenu* MenuCL = nullptr;    // likewise
 
- private:
   // The bottom strip's drag, in the names the design gives it: whether a drag is under way,
   // the pointer's place on the screen when it began, and the strip's top-left corner then.
   bool beginsize = false;
