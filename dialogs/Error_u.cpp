@@ -65,10 +65,10 @@ void TErrorFrame::StartHandle(const QString& mode, const QString& Text, const QS
   move(ui::screenCentredPos(this));
   for (QLabel* icon : {image_error, image_info, image_warning, image_sucess}) icon->hide();
   // Each keyword is compared exactly, letter case included; at most one matches.
-  if (mode == QLatin1String("error")) image_error->show();
-  if (mode == QLatin1String("sucess")) image_sucess->show();
-  if (mode == QLatin1String("information")) image_info->show();
-  if (mode == QLatin1String("warning")) image_warning->show();
+  if (mode == ui::mode::Error) image_error->show();
+  if (mode == ui::mode::Success) image_sucess->show();
+  if (mode == ui::mode::Information) image_info->show();
+  if (mode == ui::mode::Warning) image_warning->show();
   errortext->setText(Text);
   errortext2->setText(Text2);
   e_Button->setText(BtLabel);

@@ -13,6 +13,7 @@
 #include "editor/Editor_u.h"
 #include "store/datatree.h"
 #include "store/settings.h"
+#include "ui/windows.h"
 
 namespace {
 void setMemoFontSize(QPlainTextEdit* memo, int points) {
@@ -59,7 +60,7 @@ void TEditorForm::readSettings() {
   }
   // No settings file yet is the normal state before any setting was changed.
   if (read.failed && !read.missing) {
-    notice(QStringLiteral("error"), QStringLiteral("A Error has occured reading"),
+    notice(ui::mode::Error, QStringLiteral("A Error has occured reading"),
            QStringLiteral("the user settings."), QStringLiteral("Ok"));
   }
 }

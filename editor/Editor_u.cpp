@@ -354,7 +354,7 @@ void TEditorForm::loadTopic(const QString& caption, const QString& language, int
   lgpage->setText(store::topicAddress(language, page, slot));
   storelocation->setText(path);
   if (read.error) {
-    notice(QStringLiteral("error"), QStringLiteral("The topic could not be read."), unreadable_,
+    notice(ui::mode::Error, QStringLiteral("The topic could not be read."), unreadable_,
            QStringLiteral("Ok"));
   }
 }

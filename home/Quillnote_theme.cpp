@@ -22,12 +22,12 @@ void loadWallpaper(QLabel* background, const QString& name) {
 }  // namespace
 
 void TQuillnoteForm::SetProgramTheme(const QString& theme) {
-  if (theme == QStringLiteral("light")) {
+  if (theme == ui::theme::Light) {
     home::setFontColour(QuickActionsMenu, ui::rgb::Black);
     loadWallpaper(BackGround, QStringLiteral("wlp_light"));
     home::setFontColour(copyright, ui::rgb::Black);
   }
-  if (theme == QStringLiteral("dark")) {
+  if (theme == ui::theme::Dark) {
     home::setFontColour(QuickActionsMenu, ui::rgb::White);
     loadWallpaper(BackGround, QStringLiteral("wlp_dark"));
     home::setFontColour(copyright, ui::rgb::White);
@@ -51,9 +51,9 @@ TQuillnoteForm::Look TQuillnoteForm::look() const {
 
 void TQuillnoteForm::toggleTheme() {
   if (look().dark)
-    SetProgramTheme(QStringLiteral("light"));
+    SetProgramTheme(ui::theme::Light);
   else
-    SetProgramTheme(QStringLiteral("dark"));
+    SetProgramTheme(ui::theme::Dark);
 }
 
 void TQuillnoteForm::TIMERDELAYEDTimer() {

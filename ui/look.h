@@ -36,6 +36,12 @@ inline constexpr QColor MemoDark{0x1E, 0x1E, 0x1E};
 inline constexpr QColor MemoLight{0xDB, 0xDB, 0xDB};
 }  // namespace rgb
 
+// The two looks of the windows, by the names the theme file keeps them under.
+namespace theme {
+inline const QString Light = QStringLiteral("light");
+inline const QString Dark = QStringLiteral("dark");
+}  // namespace theme
+
 // The faces the windows are designed in. Where a face is not on the system, the
 // program uses a bundled or installed substitute with the same character.
 enum class Face { NexaLight, NexaBold, Tahoma, SegoeUI, Calibri };
