@@ -10,4 +10,8 @@ class TAboutApp : public QWidget {
 
   // Shows the window (not modal) on behalf of `opener`, centred on the screen the first time.
   void ShowAbout(QWidget* opener = nullptr);
+
+ private:
+  // Return: closes the window.
+  void Button1Click();
 };

@@ -3,34 +3,25 @@
 #include "dialogs/DialogParts.h"
 #include "store/ioerror.h"
 #include "store/linefile.h"
-#include "ui/platform.h"
 #include "ui/windows.h"
 
-namespace {
-
-constexpr auto kControls =
-    dialogs::oneLineDialog("Write a helpfull description", {120, 131, 75, 25}, "Edit1");
-
-}  // namespace
-
 TChangePA::TChangePA(QWidget* parent) : QWidget(parent) {
-  // The title text sits at a fixed place and does not move the window; the background does.
-  ui::ChromeLayout frame = dialogs::dialogChrome(QStringLiteral("Edit Page Description"));
-  frame.titleName = QStringLiteral("Label1");
-  frame.rightName = QStringLiteral("Label2");
-  frame.bottomName = QStringLiteral("Label3");
-  frame.borderRect = QRect(-6, 1, 319, 25);
-  frame.titleDrags = false;
-  ui::Chrome* chrome = dialogs::build(this, QStringLiteral("Change Page Description"),
-                                      QSize(315, 164), kControls, frame);
-  chrome->title->move(84, 4);  // Label1
-  chrome->addDragPiece(dialogs::control<QLabel>(this, "Image1"));
-  Edit1 = dialogs::control<QLineEdit>(this, "Edit1");
-  auto* Button1 = dialogs::control<QPushButton>(this, "Button1");
-  // A failed write goes to the standard error report from here: an error must not unwind
-  // through the toolkit's click handling, which leaks the event and skips its clean-up.
-  connect(Button1, &QPushButton::clicked, this,
-          [this] { ui::runReported([this] { Button1Click(); }); });
+  dialogs::makeDialog(this, QStringLiteral("Change Page Description"), QSize(315, 164));
+  using Form = TChangePA;  // the window's class, so that the rows stay short
+  // A dialog's frame (dialogs::dialogFrame) whose title text sits at a fixed place and does
+  // not move the window; the background does.
+  static constexpr ui::ChromeLayout kFrame = {.title = "Edit Page Description",
+                                              .titleName = "Label1",
+                                              .rightName = "Label2",
+                                              .bottomName = "Label3",
+                                              .borderRect = {-6, 1, 319, 25},
+                                              .titleAt = QPoint(84, 4),
+                                              .dialog = true,
+                                              .titleDrags = false};
+  static constexpr auto kControls =
+      dialogs::oneLineDialog<Form>(kFrame, "Write a helpfull description", {120, 131, 75, 25},
+                                   &Form::Button1Click, "Edit1", &Form::Edit1, true);
+  ui::build(this, kControls);
   ui::centreOnFirstShow(this);
 }
 

@@ -6,6 +6,7 @@
 
 class QLineEdit;
 
+// TChangePA: "change page about", the design's name for a page's description.
 class TChangePA : public QWidget {
   Q_OBJECT
  public:

@@ -8,28 +8,26 @@
 #include "store/linefile.h"
 #include "ui/windows.h"
 
-namespace {
-
-constexpr auto kControls =
-    dialogs::oneLineDialog("What's this topic about?", {117, 131, 75, 25}, "name");
-
-}  // namespace
-
 TTopicEdit::TTopicEdit(TErrorFrame* errorFrame, QWidget* parent)
     : QWidget(parent), errorFrame_(errorFrame) {
-  ui::ChromeLayout frame = dialogs::dialogChrome(QStringLiteral("Edit Topic"));
-  frame.rightName = QStringLiteral("Label2");
-  frame.bottomName = QStringLiteral("Label3");
-  dialogs::build(this, QStringLiteral("Edit TOpic"), QSize(316, 165), kControls, frame);
-  name = dialogs::control<QLineEdit>(this, "name");
-  connect(dialogs::control<QPushButton>(this, "Button1"), &QPushButton::clicked, this,
-          &TTopicEdit::Button1Click);
+  dialogs::makeDialog(this, QStringLiteral("Edit TOpic"), QSize(316, 165));
+  using Form = TTopicEdit;  // the window's class, so that the rows stay short
+  // A dialog's frame (dialogs::dialogFrame) whose strips this dialog names Label2 and Label3.
+  static constexpr ui::ChromeLayout kFrame = {.title = "Edit Topic",
+                                              .titleName = "title",
+                                              .rightName = "Label2",
+                                              .bottomName = "Label3",
+                                              .dialog = true};
+  static constexpr auto kControls =
+      dialogs::oneLineDialog<Form>(kFrame, "What's this topic about?", {117, 131, 75, 25},
+                                   &Form::Button1Click, "name", &Form::name);
+  ui::build(this, kControls);
   ui::centreOnFirstShow(this);
 }
 
 void TTopicEdit::Button1Click() {
   if (name->text().isEmpty()) {
-    ui::notice(errorFrame_, QStringLiteral("warning"), QStringLiteral("You must type something!"),
+    ui::notice(errorFrame_, ui::mode::Warning, QStringLiteral("You must type something!"),
                QString(), QStringLiteral("Okay"), this);
     return;
   }
@@ -48,8 +46,7 @@ void TTopicEdit::Button1Click() {
     hide();
     done_ = true;
   } catch (...) {
-    ui::notice(errorFrame_, QStringLiteral("error"),
-               QStringLiteral("A Error has occured. Acess Denied"),
+    ui::notice(errorFrame_, ui::mode::Error, QStringLiteral("A Error has occured. Acess Denied"),
                QStringLiteral("Error Code: 103"), QStringLiteral("Close"), this);
   }
 }

@@ -16,14 +16,16 @@ class TErrorFrame : public QWidget, public ui::NoticeWindow {
   explicit TErrorFrame(QWidget* parent = nullptr);
 
   // Fills the window and shows it, centred on the screen, not modal, on behalf of the window
-  // given to setOpener. `mode` is one of "error", "sucess", "information", "warning" (any
-  // other text: no icon).
+  // given to setOpener. `mode` (ui::mode) chooses the icon; any other text shows none.
   void StartHandle(const QString& mode, const QString& Text, const QString& Text2,
                    const QString& BtLabel) override;
   void setOpener(QWidget* opener) override;
   void setKeyboard(ui::Keyboard keyboard) override;
 
  private:
+  // The button: closes the window.
+  void e_ButtonClick();
+
   QLabel* errortext = nullptr;
   QLabel* image_error = nullptr;
   QLabel* errortext2 = nullptr;

@@ -27,14 +27,15 @@ bool fitsInALine(const QString& query) {
 int TEditorForm::countFoundLines(const QString& query) {
   // Each click of the find button counts: unless something changed, the count of the click
   // before holds, and counting again would lay out every paragraph that holds the text.
-  FoundLines now{query,
-                 textEdits_,
-                 AllText->font(),
-                 AllText->lineWrapMode() * 16 + AllText->wordWrapMode(),
-                 AllText->viewport()->width(),
-                 -1};
+  FoundLines now{.query = query,
+                 .textEdits = textEdits_,
+                 .font = AllText->font(),
+                 .lineWrap = AllText->lineWrapMode(),
+                 .wordWrap = AllText->wordWrapMode(),
+                 .width = AllText->viewport()->width()};
   if (found_.count >= 0 && now.query == found_.query && now.textEdits == found_.textEdits &&
-      now.font == found_.font && now.wrapMode == found_.wrapMode && now.width == found_.width)
+      now.font == found_.font && now.lineWrap == found_.lineWrap &&
+      now.wordWrap == found_.wordWrap && now.width == found_.width)
     return found_.count;
   now.count = countShownLines(query);
   found_ = now;

@@ -14,7 +14,7 @@
 #include "editor/Editor_u.h"
 #include "store/linefile.h"
 #include "ui/access.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace {
 bool isEnter(const QKeyEvent* key) {
@@ -24,13 +24,8 @@ bool isEnter(const QKeyEvent* key) {
 
 void TEditorForm::nameControls() {
   namespace access = ui::access;
-  // Pictures and strips that only decorate, and the labels that only keep the topic's
-  // path and address.
-  for (QWidget* w : {static_cast<QWidget*>(BackGround), static_cast<QWidget*>(BackGround2),
-                     static_cast<QWidget*>(saved_icon), static_cast<QWidget*>(storelocation),
-                     static_cast<QWidget*>(lgpage), RestoreMemo}) {
-    access::leaveOut(w);
-  }
+  // The table names the buttons, the check boxes and the find box, and leaves out the
+  // decorations; these are the names that depend on other controls.
   access::button(TitleInfo, QString());  // named by the topic's name it shows
   access::name(TrackBar1, FontSizeText->text());
   // On some desktops a combo box is called by the text it shows; its edit box by its name.
@@ -40,12 +35,6 @@ void TEditorForm::nameControls() {
   FontSizeText->setBuddy(TrackBar1);
   AUSAVEText->setBuddy(AutoSave);
   RDOnly->setBuddy(ReadOnly);
-  access::name(AutoSave, AUSAVEText->text(), AutoSave->toolTip());
-  access::name(ReadOnly, RDOnly->text(), ReadOnly->toolTip());
-  access::name(SaveBt, SaveBt->text(), SaveBt->toolTip());
-  access::name(BtRestore, BtRestore->text(), BtRestore->toolTip());
-  access::name(SearchBt, QStringLiteral("Find"), SearchBt->toolTip());
-  access::name(STXT, QStringLiteral("Find in Text"), STXT->placeholderText());
   access::name(AllText->verticalScrollBar(), QStringLiteral("Scroll Text"));
   markUnsaved(false);
 }

@@ -59,7 +59,7 @@ bool TEditorForm::saveTopicFile(bool automatic) {
       readAgain();
       return false;
     }
-    notice(QStringLiteral("error"), QStringLiteral("The topic could not be saved."),
+    notice(ui::mode::Error, QStringLiteral("The topic could not be saved."),
            QStringLiteral("Press Save to read it again first."), QStringLiteral("Ok"), keyboard);
     return false;
   }
@@ -70,7 +70,7 @@ bool TEditorForm::saveTopicFile(bool automatic) {
       if (!conflictTold_) {
         conflictTold_ = true;
         // Each line fits the message window's width.
-        notice(QStringLiteral("warning"), QStringLiteral("Auto-Save left this topic unsaved:"),
+        notice(ui::mode::Warning, QStringLiteral("Auto-Save left this topic unsaved:"),
                QStringLiteral("another window or program wrote it"), QStringLiteral("Ok"),
                keyboard);
       }
@@ -92,7 +92,7 @@ bool TEditorForm::saveTopicFile(bool automatic) {
     if (const auto* flush = dynamic_cast<const store::FlushError*>(&e))
       diskStamp_ = flush->written();
     // Otherwise the old file is whole. Either way the changes stay marked as unsaved.
-    notice(QStringLiteral("error"), QStringLiteral("The topic could not be saved."), e.message(),
+    notice(ui::mode::Error, QStringLiteral("The topic could not be saved."), e.message(),
            QStringLiteral("Ok"), keyboard);
     return false;
   }
@@ -109,7 +109,7 @@ void TEditorForm::readAgain() {
   const store::TopicRead read = store::readTopic(topicPath());
   if (read.error) {
     unreadable_ = store::ioMessage(read.error);
-    notice(QStringLiteral("error"), QStringLiteral("The topic could not be read."), unreadable_,
+    notice(ui::mode::Error, QStringLiteral("The topic could not be read."), unreadable_,
            QStringLiteral("Ok"));
     return;
   }

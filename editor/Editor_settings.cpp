@@ -18,6 +18,8 @@
 #include "store/ioerror.h"
 #include "store/settings.h"
 #include "ui/platform.h"
+#include "ui/report.h"
+#include "ui/windows.h"
 
 namespace {
 void setMemoFontSize(QPlainTextEdit* memo, int points) {
@@ -64,7 +66,7 @@ void TEditorForm::readSettings() {
   }
   // No settings file yet is the normal state before any setting was changed.
   if (read.failed && !read.missing) {
-    notice(QStringLiteral("error"), QStringLiteral("A Error has occured reading"),
+    notice(ui::mode::Error, QStringLiteral("A Error has occured reading"),
            QStringLiteral("the user settings."), QStringLiteral("Ok"));
   }
 }

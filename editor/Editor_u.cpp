@@ -23,7 +23,7 @@
 #include "ui/build.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 #include "ui/windows.h"
 
 using ui::pictureOrNothing;
@@ -32,6 +32,10 @@ namespace {
 
 // The shortest the window can be made by its bottom strip.
 constexpr int kMinHeight = 250;
+// The memo's top, and the height of the frame's bottom strip below it: the memo reaches
+// down to the strip however tall the window is made.
+constexpr int kMemoTop = 189;
+constexpr int kBottomStrip = 3;
 
 // Whether `text` holds a run of more than `limit` characters without a space or line
 // break (a pasted blob, minified code, a damaged file).
@@ -60,7 +64,7 @@ void keepLayoutIfLong(const QTextBlock& block) {
 TEditorForm::TEditorForm(Dialogs* dialogs, QWidget* parent) : QWidget(parent), dialogs_(dialogs) {
   setWindowFlag(Qt::Window, true);
   setAttribute(Qt::WA_DeleteOnClose, true);
-  setWindowTitle(editor::kWindowTitle);
+  setWindowTitle(QString::fromLatin1(editor::kWindowTitle));
   setFont(ui::font(ui::Face::Tahoma, 11));
   resize(550, 645);
   setMinimumHeight(kMinHeight);
@@ -73,156 +77,206 @@ TEditorForm::TEditorForm(Dialogs* dialogs, QWidget* parent) : QWidget(parent), d
   AllOK = true;
 }
 
-namespace {
-
-// One control of the editor above its memo, a row of the table the window is built from.
-struct ControlRow {
-  enum Kind {
-    Picture,  // an image control showing `text`, the picture's name, decoded at `size`
-    Heading,  // a centred label in the headings' face
-    Text,     // a label in the window's face; a zero width or height is sized to the text
-    Button,   // a flat button with white text and the glyph `glyph` of `size`
-    Frame,    // the window's frame (ui::Chrome)
-  };
-  Kind kind;
-  QLabel* TEditorForm::*labelMember = nullptr;        // where the window keeps a label or picture
-  QPushButton* TEditorForm::*buttonMember = nullptr;  // where it keeps a button
-  const char* name = "";
-  QRect rect = {};
-  const char* text = "";
-  const QColor* colour = nullptr;  // Heading, Text
-  const char* glyph = "";          // Button
-  QSize size = {};                 // Picture, Button
-  ui::Fit fit = ui::Fit::Stretch;  // Picture
-  const char* hint = "";
-  bool hide = false;
-  bool disable = false;
-
-  static constexpr ControlRow picture(QLabel* TEditorForm::*label, const char* name, QRect rect,
-                                      const char* picture, ui::Fit fit, QSize size) {
-    return {Picture, label, nullptr, name, rect, picture, nullptr, "", size, fit};
-  }
-  static constexpr ControlRow heading(QLabel* TEditorForm::*label, const char* name, QRect rect,
-                                      const char* text, const char* hint = "") {
-    return {Heading,          label, nullptr, name,          rect, text,
-            &ui::sys::Window, "",    {},      ui::Fit::None, hint};
-  }
-  static constexpr ControlRow label(QLabel* TEditorForm::*label, const char* name, QRect rect,
-                                    const char* text, const QColor& colour) {
-    return {Text, label, nullptr, name, rect, text, &colour};
-  }
-  static constexpr ControlRow flatButton(QPushButton* TEditorForm::*button, const char* name,
-                                         QRect rect, const char* text, const char* glyph,
-                                         QSize size, const char* hint) {
-    return {Button, nullptr, button, name, rect, text, nullptr, glyph, size, ui::Fit::None, hint};
-  }
-  static constexpr ControlRow frame() { return {Frame}; }
-  constexpr ControlRow hidden() const {
-    ControlRow row = *this;
-    row.hide = true;
-    return row;
-  }
-  constexpr ControlRow disabled() const {
-    ControlRow row = *this;
-    row.disable = true;
-    return row;
-  }
-};
-
-QWidget* makeControl(QWidget* window, const ControlRow& row) {
-  const QString name = QString::fromLatin1(row.name);
-  const QString text = QString::fromUtf8(row.text);
-  switch (row.kind) {
-    case ControlRow::Picture:
-      return ui::makeImage(window, name, row.rect, row.fit, pictureOrNothing(text, row.size));
-    case ControlRow::Heading:
-      return ui::makeLabel(window, {name, row.rect, text, ui::font(ui::Face::NexaBold, 16),
-                                    *row.colour, Qt::AlignHCenter | Qt::AlignVCenter});
-    case ControlRow::Text:
-      return ui::makeLabel(window,
-                           {name, row.rect, text, ui::font(ui::Face::Tahoma, 11), *row.colour});
-    case ControlRow::Button:
-      return ui::makeFlatButton(window, {name, row.rect, text, QString::fromLatin1(row.glyph),
-                                         row.size, QString(), ui::rgb::White});
-    case ControlRow::Frame:
-      break;
-  }
-  return nullptr;
-}
-
-ui::ChromeLayout editorFrame() {
-  ui::ChromeLayout frame;
-  frame.title = editor::kWindowTitle;
-  frame.borderRect = QRect(-10, 0, 560, 25);
-  frame.minimise = true;
-  frame.resizable = true;
-  frame.minHeight = kMinHeight;
-  return frame;
-}
-
-}  // namespace
-
 void TEditorForm::createControls() {
-  using F = TEditorForm;
-  using Row = ControlRow;
+  using Form = TEditorForm;  // the window's class, so that the rows stay short
+  using ui::Fit;
+  using ui::Kind;
   namespace sys = ui::sys;
-  // Above the memo, in creation order: later ones lie over earlier ones.
-  static constexpr Row kControls[] = {
-      Row::picture(&F::BackGround, "BackGround", {0, 0, 556, 645}, "wlp_dark", ui::Fit::Stretch,
-                   {556, 645}),
-      Row::picture(&F::BackGround2, "BackGround2", {0, 17, 558, 256}, "wlp_dark", ui::Fit::Stretch,
-                   {558, 256}),
-      Row::frame(),
-      Row::heading(&F::TitleInfo, "TitleInfo", {8, 31, 537, 23}, "", "Click to edit"),
-      Row::heading(&F::TXTText, "TXTText", {8, 150, 537, 23}, "Text"),
-      Row::label(&F::FontSizeText, "FontSizeText", {380, 57, 0, 0}, "Font Size",
-                 sys::InactiveBorder),
-      Row::label(&F::AUSAVEText, "AUSAVEText", {56, 79, 0, 0}, "Auto-Save", sys::Window),
-      Row::label(&F::RDOnly, "RDOnly", {56, 115, 0, 0}, "Read Only", sys::HighlightText),
-      Row::flatButton(&F::SaveBt, "SaveBt", {192, 113, 71, 22}, "Save", "glyph_save", {15, 15},
-                      "Save Changes (Ctrl+S)"),
-      Row::label(&F::storelocation, "storelocation", {416, 144, 0, 13}, "", sys::WindowText),
-      Row::label(&F::saved_text, "saved_text", {265, 167, 0, 0}, "Saved!", ui::rgb::White).hidden(),
+  constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
+  // In creation order: later ones lie over earlier ones.
+  static constexpr ui::Row<Form> kControls[] = {
+      {.kind = Kind::Picture,
+       .name = "BackGround",
+       .rect = {0, 0, 556, 645},
+       .picture = "wlp_dark",
+       .pictureSize = {556, 645},
+       .leftOut = true,
+       .keep = &Form::BackGround},
+      {.kind = Kind::Picture,
+       .name = "BackGround2",
+       .rect = {0, 17, 558, 256},
+       .picture = "wlp_dark",
+       .pictureSize = {558, 256},
+       .leftOut = true,
+       .keep = &Form::BackGround2},
+      {.kind = Kind::Frame,
+       .frame = {.title = editor::kWindowTitle,
+                 .borderRect = {-10, 0, 560, 25},
+                 .minimise = true,
+                 .resizable = true,
+                 .minHeight = kMinHeight}},
+      {.kind = Kind::Label,
+       .name = "TitleInfo",
+       .rect = {8, 31, 537, 23},
+       .face = ui::Face::NexaBold,
+       .px = 16,
+       .colour = sys::Window,
+       .align = kCentred,
+       .hint = "Click to edit",
+       .keep = &Form::TitleInfo,
+       .handler = &Form::TitleInfoClick},
+      {.kind = Kind::Label,
+       .name = "TXTText",
+       .rect = {8, 150, 537, 23},
+       .text = "Text",
+       .face = ui::Face::NexaBold,
+       .px = 16,
+       .colour = sys::Window,
+       .align = kCentred,
+       .keep = &Form::TXTText},
+      {.kind = Kind::Label,
+       .name = "FontSizeText",
+       .rect = {380, 57, 0, 0},
+       .text = "Font Size",
+       .colour = sys::InactiveBorder,
+       .keep = &Form::FontSizeText},
+      {.kind = Kind::Label,
+       .name = "AUSAVEText",
+       .rect = {56, 79, 0, 0},
+       .text = "Auto-Save",
+       .colour = sys::Window,
+       .keep = &Form::AUSAVEText},
+      {.kind = Kind::Label,
+       .name = "RDOnly",
+       .rect = {56, 115, 0, 0},
+       .text = "Read Only",
+       .colour = sys::HighlightText,
+       .keep = &Form::RDOnly},
+      {.kind = Kind::FlatButton,
+       .name = "SaveBt",
+       .rect = {192, 113, 71, 22},
+       .text = "Save",
+       .picture = "glyph_save",
+       .pictureSize = {15, 15},
+       .colour = ui::rgb::White,
+       .hint = "Save Changes (Ctrl+S)",
+       .spoken = "Save",
+       .keep = &Form::SaveBt,
+       .handler = &Form::SaveBtClick},
+      {.kind = Kind::FrameMenu},
+      // The topic's file path and address are kept as the texts of two labels without width.
+      {.kind = Kind::Label,
+       .name = "storelocation",
+       .rect = {416, 144, 0, 13},
+       .colour = sys::WindowText,
+       .leftOut = true,
+       .keep = &Form::storelocation},
+      {.kind = Kind::Label,
+       .name = "saved_text",
+       .rect = {265, 167, 0, 0},
+       .text = "Saved!",
+       .colour = ui::rgb::White,
+       .hidden = true,
+       .keep = &Form::saved_text},
       // The round icon fitted into 13 x 16 shows at 13 x 13.
-      Row::picture(&F::saved_icon, "saved_icon", {250, 167, 13, 16}, "success_icon",
-                   ui::Fit::Proportional, {13, 13})
-          .hidden(),
-      Row::label(&F::lgpage, "lgpage", {424, 152, 0, 13}, "", sys::WindowText),
-      Row::flatButton(&F::BtRestore, "BtRestore", {265, 113, 72, 22}, "Restore", "glyph_restore",
-                      {20, 20}, "Restore to last save")
-          .disabled(),
-      Row::flatButton(&F::SearchBt, "SearchBt", {495, 118, 21, 21}, "", "find_magnifier", {20, 20},
-                      "Click to search. Click again to search next"),
-      Row::label(&F::FindText, "FindText", {379, 140, 0, 0}, "Found", sys::MenuHighlight).hidden(),
+      {.kind = Kind::Picture,
+       .name = "saved_icon",
+       .rect = {250, 167, 13, 16},
+       .picture = "success_icon",
+       .pictureSize = {13, 13},
+       .fit = Fit::Proportional,
+       .leftOut = true,
+       .hidden = true,
+       .keep = &Form::saved_icon},
+      {.kind = Kind::Label,
+       .name = "lgpage",
+       .rect = {424, 152, 0, 13},
+       .colour = sys::WindowText,
+       .leftOut = true,
+       .keep = &Form::lgpage},
+      {.kind = Kind::FlatButton,
+       .name = "BtRestore",
+       .rect = {265, 113, 72, 22},
+       .text = "Restore",
+       .picture = "glyph_restore",
+       .pictureSize = {20, 20},
+       .colour = ui::rgb::White,
+       .hint = "Restore to last save",
+       .spoken = "Restore",
+       .disabled = true,
+       .keep = &Form::BtRestore,
+       .handler = &Form::BtRestoreClick},
+      {.kind = Kind::FlatButton,
+       .name = "SearchBt",
+       .rect = {495, 118, 21, 21},
+       .picture = "find_magnifier",
+       .pictureSize = {20, 20},
+       .colour = ui::rgb::White,
+       .hint = "Click to search. Click again to search next",
+       .spoken = "Find",
+       .keep = &Form::SearchBt,
+       .handler = &Form::SearchBtClick},
+      {.kind = Kind::Label,
+       .name = "FindText",
+       .rect = {379, 140, 0, 0},
+       .text = "Found",
+       .colour = sys::MenuHighlight,
+       .hidden = true,
+       .keep = &Form::FindText},
+      {.kind = Kind::FrameBottom},
+      {.kind = Kind::Group, .make = &Form::createMemo},
+      {.kind = Kind::Group, .make = &Form::createFontControls},
+      {.kind = Kind::CheckBox,
+       .name = "AutoSave",
+       .rect = {34, 78, 119, 17},
+       .hint = "Saves changes once every minute",
+       .spoken = "Auto-Save",
+       .keep = &Form::AutoSave,
+       .handler = &Form::AutoSaveClick},
+      {.kind = Kind::CheckBox,
+       .name = "ReadOnly",
+       .rect = {34, 113, 119, 17},
+       .hint = "Disables editing document",
+       .spoken = "Read Only",
+       .keep = &Form::ReadOnly,
+       .handler = &Form::ReadOnlyClick},
+      // Holds no text itself: the last saved text is restoreText_.
+      {.kind = Kind::Panel,
+       .name = "RestoreMemo",
+       .rect = {600, 94, 185, 89},
+       .leftOut = true,
+       .hidden = true,
+       .keep = &Form::RestoreMemo},
+      {.kind = Kind::Edit,
+       .name = "STXT",
+       .rect = {380, 118, 109, 21},
+       .placeholder = "Type Here to Search",
+       .background = ui::rgb::ControlBack,
+       .spoken = "Find in Text",
+       .keep = &Form::STXT},
+      {.kind = Kind::Timer,
+       .name = "SaveAutoT",
+       .interval = 60000,
+       .keep = &Form::SaveAutoT,
+       .handler = &Form::SaveAutoTTimer},
+      {.kind = Kind::Timer,
+       .name = "IconHide",
+       .interval = 2000,
+       .keep = &Form::IconHide,
+       .handler = &Form::IconHideTimer},
+      {.kind = Kind::Timer,
+       .name = "Check",
+       .interval = 500,
+       .keep = &Form::Check,
+       .handler = &Form::CheckTimer},
   };
-  for (const Row& row : kControls) {
-    if (row.kind == Row::Frame) {
-      chrome = new ui::Chrome(this, editorFrame());
-      continue;
-    }
-    QWidget* made = makeControl(this, row);
-    if (*row.hint) made->setToolTip(QString::fromLatin1(row.hint));
-    if (row.hide) made->hide();
-    if (row.disable) made->setEnabled(false);
-    if (row.labelMember) this->*row.labelMember = static_cast<QLabel*>(made);
-    if (row.buttonMember) this->*row.buttonMember = static_cast<QPushButton*>(made);
-  }
-  // The topic's file path and address are kept as the texts of these two labels, which have
-  // no width and show nothing.
+  chrome = ui::build(this, kControls);
+  // Sized to their empty texts, the two labels that keep the topic's identity show nothing.
   storelocation->resize(0, 13);
   lgpage->resize(0, 13);
-  // The corner menu area lies under the path label.
-  chrome->CloseMN->stackUnder(storelocation);
-  createMemo();
-  createSettingsControls();
-  createFindBox();
+  STXT->installEventFilter(this);
+  QWidget::setTabOrder(AllText, TrackBar1);
+  QWidget::setTabOrder(TrackBar1, FontBox);
+  QWidget::setTabOrder(FontBox, ReadOnly);
+  QWidget::setTabOrder(ReadOnly, AutoSave);
+  QWidget::setTabOrder(AutoSave, RestoreMemo);
+  QWidget::setTabOrder(RestoreMemo, STXT);
 }
 
 void TEditorForm::createMemo() {
   AllText = new QPlainTextEdit(this);
   AllText->setObjectName(QStringLiteral("AllText"));
-  AllText->setGeometry(3, 189, 544, 453);
-  chrome->borderB->stackUnder(AllText);
+  AllText->setGeometry(3, kMemoTop, 544, 453);
   AllText->setFrameShape(QFrame::NoFrame);
   AllText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   AllText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -234,7 +288,7 @@ void TEditorForm::createMemo() {
   AllText->installEventFilter(this);
 }
 
-void TEditorForm::createSettingsControls() {
+void TEditorForm::createFontControls() {
   TrackBar1 = new QSlider(Qt::Horizontal, this);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
   TrackBar1->setGeometry(372, 76, 150, 36);
@@ -253,62 +307,21 @@ void TEditorForm::createSettingsControls() {
   FontBox->setCompleter(nullptr);
   ui::setBackground(FontBox, ui::rgb::ControlBack);
   FontBox->setEditText(QStringLiteral("Calibri"));
-
-  AutoSave = editor::makeCheckBox(this, QStringLiteral("AutoSave"), QRect(34, 78, 119, 17),
-                                  QStringLiteral("Saves changes once every minute"));
-  ReadOnly = editor::makeCheckBox(this, QStringLiteral("ReadOnly"), QRect(34, 113, 119, 17),
-                                  QStringLiteral("Disables editing document"));
-}
-
-void TEditorForm::createFindBox() {
-  RestoreMemo = new QWidget(this);
-  RestoreMemo->setObjectName(QStringLiteral("RestoreMemo"));
-  RestoreMemo->setGeometry(600, 94, 185, 89);
-  RestoreMemo->hide();
-
-  STXT = new QLineEdit(this);
-  STXT->setObjectName(QStringLiteral("STXT"));
-  STXT->setGeometry(380, 118, 109, 21);
-  STXT->setPlaceholderText(QStringLiteral("Type Here to Search"));
-  ui::setBackground(STXT, ui::rgb::ControlBack);
-  STXT->installEventFilter(this);
-
-  SaveAutoT = ui::makeTimer(this, QStringLiteral("SaveAutoT"), 60000);
-  IconHide = ui::makeTimer(this, QStringLiteral("IconHide"), 2000);
-  Check = ui::makeTimer(this, QStringLiteral("Check"), 500);
-
-  QWidget::setTabOrder(AllText, TrackBar1);
-  QWidget::setTabOrder(TrackBar1, FontBox);
-  QWidget::setTabOrder(FontBox, ReadOnly);
-  QWidget::setTabOrder(ReadOnly, AutoSave);
-  QWidget::setTabOrder(AutoSave, RestoreMemo);
-  QWidget::setTabOrder(RestoreMemo, STXT);
 }
 
 void TEditorForm::connectHandlers() {
   // Signals reach the handlers through the standard error report, like events do.
-  connect(SaveBt, &QPushButton::clicked, this, ui::reported(this, &TEditorForm::SaveBtClick));
-  connect(SaveAutoT, &QTimer::timeout, this, ui::reported(this, &TEditorForm::SaveAutoTTimer));
-  connect(AllText, &QPlainTextEdit::textChanged, this,
-          ui::reported(this, &TEditorForm::AllTextChange));
+  connect(AllText, &QPlainTextEdit::textChanged, this, ui::reported([this] { AllTextChange(); }));
   connect(AllText->document(), &QTextDocument::contentsChange, this, [this] { ++textEdits_; });
   // A paragraph made long by typing or pasting keeps its layout too (see showText).
   connect(AllText, &QPlainTextEdit::textChanged, this,
           [this] { keepLayoutIfLong(AllText->textCursor().block()); });
-  connect(BtRestore, &QPushButton::clicked, this, ui::reported(this, &TEditorForm::BtRestoreClick));
-  connect(IconHide, &QTimer::timeout, this, ui::reported(this, &TEditorForm::IconHideTimer));
-  connect(TrackBar1, &QSlider::valueChanged, this,
-          ui::reported(this, &TEditorForm::TrackBar1Change));
-  connect(FontBox, &QComboBox::editTextChanged, this,
-          ui::reported(this, &TEditorForm::FontBoxChange));
-  connect(AutoSave, &QCheckBox::toggled, this, ui::reported(this, &TEditorForm::AutoSaveClick));
-  connect(ReadOnly, &QCheckBox::toggled, this, ui::reported(this, &TEditorForm::ReadOnlyClick));
-  connect(SearchBt, &QPushButton::clicked, this, ui::reported(this, &TEditorForm::SearchBtClick));
-  connect(Check, &QTimer::timeout, this, ui::reported(this, &TEditorForm::CheckTimer));
-  ui::onClick(TitleInfo, [this] { TitleInfoClick(); });
-  // The bottom strip makes the window taller; the memo grows with it.
-  connect(chrome, &ui::Chrome::heightDragged, this,
-          [this](int height) { AllText->resize(AllText->width(), height - 192); });
+  connect(TrackBar1, &QSlider::valueChanged, this, ui::reported([this] { TrackBar1Change(); }));
+  connect(FontBox, &QComboBox::editTextChanged, this, ui::reported([this] { FontBoxChange(); }));
+  // The bottom strip makes the window taller; the memo grows with it, down to the strip.
+  connect(chrome, &ui::Chrome::heightDragged, this, [this](int height) {
+    AllText->resize(AllText->width(), height - kMemoTop - kBottomStrip);
+  });
 }
 
 void TEditorForm::applyLightTheme() {
@@ -341,7 +354,7 @@ void TEditorForm::loadTopic(const QString& caption, const QString& language, int
   lgpage->setText(store::topicAddress(language, page, slot));
   storelocation->setText(path);
   if (read.error) {
-    notice(QStringLiteral("error"), QStringLiteral("The topic could not be read."), unreadable_,
+    notice(ui::mode::Error, QStringLiteral("The topic could not be read."), unreadable_,
            QStringLiteral("Ok"));
   }
 }

@@ -89,16 +89,18 @@ class TEditorForm : public QWidget {
     QString query;
     quint64 textEdits = 0;
     QFont font;
-    int wrapMode = -1;
-    int width = -1;  // of the memo's text area
-    int count = -1;  // none yet
+    int lineWrap = -1;  // the memo's lineWrapMode()
+    int wordWrap = -1;  // and its wordWrapMode()
+    int width = -1;     // of the memo's text area
+    int count = -1;     // none yet
   };
   FoundLines found_;
 
+  // The controls, from the window's table (ui/build.h), and the handlers of the memo and
+  // the font controls, which the table does not connect.
   void createControls();
   void createMemo();
-  void createSettingsControls();
-  void createFindBox();
+  void createFontControls();  // the font size track bar and the font box
   void connectHandlers();
   // What screen readers call the controls.
   void nameControls();
@@ -130,6 +132,9 @@ class TEditorForm : public QWidget {
   // Asks a question of this window; auto-save waits while it is open.
   ui::Answer ask(const QString& question, bool withCancel,
                  ui::Answer defaultAnswer = ui::Answer::Yes);
+  // The memo's key handlers, in the order a key reaches them: AllTextKeyDown saves on
+  // Ctrl+S and always returns false, so the key goes on to the memo; AllTextKeyPress then
+  // returns true for the character Ctrl+S makes, which the memo must not get (`shifton`).
   bool AllTextKeyDown(int key, Qt::KeyboardModifiers modifiers);
   bool AllTextKeyPress();
   // The lines shown that hold `query`; counted again only when the text, the query or the
@@ -178,7 +183,9 @@ class TEditorForm : public QWidget {
   QCheckBox* ReadOnly = nullptr;
   QWidget* RestoreMemo = nullptr;  // holds no text itself; the snapshot is restoreText_
   QLineEdit* STXT = nullptr;
-  QTimer* SaveAutoT = nullptr;
-  QTimer* IconHide = nullptr;
+  QTimer* SaveAutoT = nullptr;  // auto-save: once a minute while Auto-Save is ticked
+  QTimer* IconHide = nullptr;   // hides "Saved!" two seconds after a save
+  // Every half second while the rename dialog this window opened is open: takes the new
+  // name into the title once the dialog has written it (CheckTimer).
   QTimer* Check = nullptr;
 };

@@ -2,12 +2,9 @@
 #pragma once
 
 #include <QColor>
-#include <QPixmap>
 #include <QSize>
 #include <QString>
 #include <QWidget>
-
-class QLabel;
 
 namespace home {
 
@@ -16,19 +13,6 @@ constexpr QSize kQuickActionSize(30, 30);
 
 // Sets a control's text colour only when it differs, so a repeated setting repaints nothing.
 void setFontColour(QWidget* w, const QColor& c);
-
-// A panel that shows, as its background, the part of the window's wallpaper behind it, so
-// it covers the labels and pictures under it while the window's look carries on.
-class WallpaperPanel : public QWidget {
- public:
-  WallpaperPanel(QWidget* parent, const QLabel* wallpaper);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  const QLabel* wallpaper_;
-};
 
 // The mark drawn around the control that has the keyboard focus: a ring in the colour of a
 // found topic edged in the strips' dark colour, round around round controls, around the

@@ -43,25 +43,16 @@ void TQuillnoteForm::createKeyboardAccess() {
   }
   installEventFilter(this);  // keys and presses on the window itself
 
-  // Pictures that only decorate, and captions another control carries.
-  for (QWidget* w : {static_cast<QWidget*>(BackGround), static_cast<QWidget*>(temp),
-                     static_cast<QWidget*>(LabelBgText), static_cast<QWidget*>(fadepage)}) {
-    access::leaveOut(w);
-  }
+  // The table names the panels and the search bar's controls and leaves out what only
+  // decorates; the labels and pictures that act on a click become buttons here, named by
+  // the texts that go with them.
   access::button(pg_pages_view, pg_pages_view->toolTip());
   access::button(AboutPage, AboutPageTitle->text(), [this] { return AboutPage->text(); });
   for (const auto& [image, text] :
        {std::pair{Option1Image, Option1Text}, std::pair{Option2Image, Option2Text},
         std::pair{Option3Image, Option3Text}}) {
     access::button(image, text->text());
-    access::leaveOut(text);
   }
-  access::name(QuickActionsMenu, QStringLiteral("Quick Actions"));
-  access::name(SearchPanel, QStringLiteral("Search Bar"));
-  access::name(PageSelect, Label1->text());
-  access::name(StartSearch, StartSearch->toolTip());
-  access::name(CloseSearch, CloseSearch->toolTip());
-  access::name(SearchBox, QStringLiteral("Search Topics"), SearchBox->placeholderText());
 }
 
 QList<QList<QWidget*>> TQuillnoteForm::focusRows() const {

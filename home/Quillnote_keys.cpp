@@ -1,7 +1,6 @@
 // The quick actions at the bottom of the home window (exit, theme, search), its function
 // keys, and the wallpaper that follows the window's height.
 #include <QApplication>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QResizeEvent>
 
@@ -13,55 +12,7 @@
 
 #include "ui/build.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
-
-namespace {
-
-struct QuickAction {
-  QLabel* TQuillnoteForm::*image;
-  QLabel* TQuillnoteForm::*text;
-  const char* imageName;
-  const char* textName;
-  int left;
-  const char* picture;
-  const char* caption;
-  const char* hint;
-  void (TQuillnoteForm::*click)();
-};
-
-}  // namespace
-
-void TQuillnoteForm::createQuickActions() {
-  using F = TQuillnoteForm;
-  // In creation order; on screen, left to right: Exit, Theme, Search.
-  static constexpr QuickAction kQuickActions[] = {
-      {&F::Option1Image, &F::Option1Text, "Option1Image", "Option1Text", 200, "theme_dark", "Theme",
-       "Switch Themes (F4)", &F::Option1ImageClick},
-      {&F::Option2Image, &F::Option2Text, "Option2Image", "Option2Text", 236, "search_icon",
-       "Search", "Search Topics (F3)", &F::Option2ImageClick},
-      {&F::Option3Image, &F::Option3Text, "Option3Image", "Option3Text", 164, "exit_icon", "Exit",
-       "Exit Program (ALT+F4)", &F::Option3ImageClick},
-  };
-  for (const QuickAction& a : kQuickActions) {
-    const QRect rect(QPoint(a.left, 4), home::kQuickActionSize);
-    QLabel* image =
-        ui::makeImage(QuickActionsMenu, QString::fromLatin1(a.imageName), rect, ui::Fit::Stretch,
-                      ui::pictureOrNothing(QString::fromLatin1(a.picture), rect.size()));
-    image->setToolTip(QString::fromLatin1(a.hint));
-    ui::onClick(image, [this, click = a.click] { (this->*click)(); });
-
-    // The caption takes the panel's font and font colour, which change with the theme.
-    auto* text = new QLabel(QString::fromLatin1(a.caption), QuickActionsMenu);
-    text->setObjectName(QString::fromLatin1(a.textName));
-    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    // Centred under its picture; a caption wider than the picture grows to both sides
-    // rather than being cut off.
-    const int width = std::max(30, QFontMetrics(text->font()).horizontalAdvance(text->text()));
-    text->setGeometry(a.left + 15 - width / 2, 34, width, 13);
-    this->*a.image = image;
-    this->*a.text = text;
-  }
-}
+#include "ui/report.h"
 
 void TQuillnoteForm::Option1ImageClick() {
   toggleTheme();

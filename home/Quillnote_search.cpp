@@ -7,35 +7,7 @@
 
 #include "ui/build.h"
 #include "ui/look.h"
-#include "ui/platform.h"
-
-void TQuillnoteForm::createSearchBar() {
-  StartSearch = ui::makeFlatButton(
-      SearchPanel, {QStringLiteral("StartSearch"), QRect(312, 5, 30, 30), QString(),
-                    QStringLiteral("glyph_search"), QSize(), QStringLiteral("Search")});
-  CloseSearch = ui::makeFlatButton(
-      SearchPanel, {QStringLiteral("CloseSearch"), QRect(13, 5, 30, 30), QString(),
-                    QStringLiteral("glyph_back"), QSize(), QStringLiteral("Close Search")});
-  LabelBgText = ui::makeLabel(SearchPanel, {QStringLiteral("LabelBgText"), QRect(62, 9, 236, 27),
-                                            QString(), SearchPanel->font(), ui::sys::InactiveBorder,
-                                            Qt::AlignLeft | Qt::AlignTop, ui::rgb::SearchFrame});
-
-  SearchBox = new QLineEdit(SearchPanel);
-  SearchBox->setObjectName(QStringLiteral("SearchBox"));
-  SearchBox->setGeometry(63, 10, 234, 25);
-  SearchBox->setFrame(false);
-  SearchBox->setAlignment(Qt::AlignCenter);
-  SearchBox->setFont(ui::font(ui::Face::Tahoma, 16));
-  ui::setBackground(SearchBox, ui::rgb::SearchBox);
-  ui::setTextColor(SearchBox, ui::rgb::Grey);
-  SearchBox->setPlaceholderText(QStringLiteral("Type here to search"));
-  SearchBox->installEventFilter(this);
-
-  connect(StartSearch, &QPushButton::clicked, this,
-          ui::reported(this, &TQuillnoteForm::StartSearchClick));
-  connect(CloseSearch, &QPushButton::clicked, this,
-          ui::reported(this, &TQuillnoteForm::CloseSearchClick));
-}
+#include "ui/report.h"
 
 bool TQuillnoteForm::eventFilter(QObject* watched, QEvent* event) {
   // The window, the controls the keyboard reaches, and the search box: keys that move the

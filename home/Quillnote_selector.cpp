@@ -5,7 +5,7 @@
 
 #include "ui/build.h"
 #include "ui/look.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace {
 
@@ -15,21 +15,15 @@ QRect jumpRect(int n) {
 
 }  // namespace
 
-void TQuillnoteForm::createPageSelector() {
-  // The backdrop is decoded when the selector is first opened, not at start-up.
-  fadepage = ui::makeImageShownLater(PageSelect, QStringLiteral("fadepage"), QRect(0, 0, 433, 449),
-                                     ui::Fit::Stretch, QStringLiteral("selector_card"));
-  ui::onClick(fadepage, [this] { fadepageClick(); });
+void TQuillnoteForm::createJumpButtons() {
   for (int n = 1; n <= store::kPages; ++n) {
-    QPushButton* b =
-        ui::makeFlatButton(PageSelect, {QStringLiteral("jump_page_%1").arg(n), jumpRect(n)});
+    const QByteArray name = "jump_page_" + QByteArray::number(n);
+    QPushButton* b = ui::make<QPushButton>(
+        PageSelect, {.kind = ui::Kind::FlatButton, .name = name.constData(), .rect = jumpRect(n)});
     b->setProperty("tag", n);
-    connect(b, &QPushButton::clicked, this, [this, n] { ui::runReported([&] { PageJump(n); }); });
+    connect(b, &QPushButton::clicked, this, ui::reported([this, n] { PageJump(n); }));
     jump_page[n - 1] = b;
   }
-  Label1 = ui::makeLabel(PageSelect, {QStringLiteral("Label1"), QRect(136, 14, 178, 33),
-                                      QStringLiteral("Page Selector"),
-                                      ui::font(ui::Face::NexaLight, 27), ui::sys::WindowText});
 }
 
 void TQuillnoteForm::pg_pages_viewClick() {

@@ -30,12 +30,12 @@ void TQuillnoteForm::SetProgramTheme(const QString& theme) {
   store::telling(
       QStringLiteral("The look could not be saved in ") + store::shownPath(store::themePath()),
       [&] { store::writeTheme(store::themePath(), theme); });
-  if (theme == QStringLiteral("light")) {
+  if (theme == ui::theme::Light) {
     home::setFontColour(QuickActionsMenu, ui::rgb::Black);
     loadWallpaper(BackGround, QStringLiteral("wlp_light"));
     home::setFontColour(copyright, ui::rgb::Black);
   }
-  if (theme == QStringLiteral("dark")) {
+  if (theme == ui::theme::Dark) {
     home::setFontColour(QuickActionsMenu, ui::rgb::White);
     loadWallpaper(BackGround, QStringLiteral("wlp_dark"));
     home::setFontColour(copyright, ui::rgb::White);
@@ -56,9 +56,9 @@ TQuillnoteForm::Look TQuillnoteForm::look() const {
 
 void TQuillnoteForm::toggleTheme() {
   if (look().dark)
-    SetProgramTheme(QStringLiteral("light"));
+    SetProgramTheme(ui::theme::Light);
   else
-    SetProgramTheme(QStringLiteral("dark"));
+    SetProgramTheme(ui::theme::Dark);
 }
 
 void TQuillnoteForm::TIMERDELAYEDTimer() {

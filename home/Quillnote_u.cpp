@@ -15,7 +15,7 @@
 #include "ui/build.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 #include "ui/windows.h"
 
 namespace {
@@ -35,26 +35,82 @@ constexpr char kFirstLanguage[] = "Lg_Delphi";
 using home::setFontColour;
 using ui::pictureOrNothing;
 
-// The language selectors, left to right on screen (also their creation order).
-struct LanguageRow {
+// The languages, left to right on screen (also the order their controls are made in): the
+// key of their folder, their circle and logo controls, the logo's picture and where it
+// sits, and their name as screen readers say it.
+struct Language {
   const char* key;
   const char* circle;
   const char* logo;
   const char* picture;
   int left;
   int logoTop;
-  const char* spoken;  // the language's name, as screen readers say it
+  const char* spoken;
 };
-constexpr LanguageRow kLanguageRows[] = {
-    {"Lg_C#", "LG_Chash", "LG_Image_Chash", "logo_chash", 88, 110, "C#"},
-    {"Lg_JS", "LG_JS", "LG_Image_JS", "logo_js", 128, 110, "JavaScript"},
-    {"Lg_Python", "LG_Python", "LG_Image_Python", "logo_python", 168, 110, "Python"},
-    {"Lg_GM2", "LG_Gm2", "LG_Image_GM2", "logo_gm2", 208, 110, "GameMaker"},
-    {"Lg_Delphi", "LG_Delphi", "LG_Image_Delphi", "logo_delphi", 248, 110, "Delphi"},
-    {"Lg_C++", "LG_Cplus", "LG_Image_Cplus", "logo_cplus", 287, 109, "C++"},
-    {"Lg_Java", "LG_Java", "LG_Image_Java", "logo_java", 327, 110, "Java"},
-    {"Lg_CSS", "LG_CSS", "LG_Image_CSS", "logo_css", 367, 110, "CSS"},
-    {"Lg_Html", "LG_Html", "LG_Image_Html", "logo_html", 407, 110, "HTML"},
+constexpr Language kLanguages[] = {
+    {.key = "Lg_C#",
+     .circle = "LG_Chash",
+     .logo = "LG_Image_Chash",
+     .picture = "logo_chash",
+     .left = 88,
+     .logoTop = 110,
+     .spoken = "C#"},
+    {.key = "Lg_JS",
+     .circle = "LG_JS",
+     .logo = "LG_Image_JS",
+     .picture = "logo_js",
+     .left = 128,
+     .logoTop = 110,
+     .spoken = "JavaScript"},
+    {.key = "Lg_Python",
+     .circle = "LG_Python",
+     .logo = "LG_Image_Python",
+     .picture = "logo_python",
+     .left = 168,
+     .logoTop = 110,
+     .spoken = "Python"},
+    {.key = "Lg_GM2",
+     .circle = "LG_Gm2",
+     .logo = "LG_Image_GM2",
+     .picture = "logo_gm2",
+     .left = 208,
+     .logoTop = 110,
+     .spoken = "GameMaker"},
+    {.key = "Lg_Delphi",
+     .circle = "LG_Delphi",
+     .logo = "LG_Image_Delphi",
+     .picture = "logo_delphi",
+     .left = 248,
+     .logoTop = 110,
+     .spoken = "Delphi"},
+    {.key = "Lg_C++",
+     .circle = "LG_Cplus",
+     .logo = "LG_Image_Cplus",
+     .picture = "logo_cplus",
+     .left = 287,
+     .logoTop = 109,
+     .spoken = "C++"},
+    {.key = "Lg_Java",
+     .circle = "LG_Java",
+     .logo = "LG_Image_Java",
+     .picture = "logo_java",
+     .left = 327,
+     .logoTop = 110,
+     .spoken = "Java"},
+    {.key = "Lg_CSS",
+     .circle = "LG_CSS",
+     .logo = "LG_Image_CSS",
+     .picture = "logo_css",
+     .left = 367,
+     .logoTop = 110,
+     .spoken = "CSS"},
+    {.key = "Lg_Html",
+     .circle = "LG_Html",
+     .logo = "LG_Image_Html",
+     .picture = "logo_html",
+     .left = 407,
+     .logoTop = 110,
+     .spoken = "HTML"},
 };
 
 QRect pageDotRect(int n) {
@@ -69,8 +125,9 @@ QRect topicRect(int k) {
   return QRect(48, 280 + 30 * (k - 1), 433, 24);
 }
 
-QString s(const char* text) {
-  return QString::fromUtf8(text);
+// A text of the tables above (names of folders, controls and pictures) as a QString.
+QString latin1(const char* text) {
+  return QString::fromLatin1(text);
 }
 
 // Setters that leave a control alone when nothing changes, so the half-second reload of an
@@ -83,37 +140,24 @@ void setHint(QWidget* w, const QString& text) {
   if (w->toolTip() != text) w->setToolTip(text);
 }
 
-// An empty panel with its own font and font colour for what it will hold. Over `wallpaper`
-// it shows the wallpaper's part behind it and hides whatever else lies there; without one
-// it is transparent.
-QWidget* makePanel(QWidget* parent, const QString& name, const QRect& rect, const QFont& font,
-                   const QColor& colour, bool visible, const QLabel* wallpaper = nullptr) {
-  QWidget* panel = wallpaper ? new home::WallpaperPanel(parent, wallpaper) : new QWidget(parent);
-  panel->setObjectName(name);
-  panel->setGeometry(rect);
-  panel->setFont(font);
-  ui::setTextColor(panel, colour);
-  panel->setVisible(visible);
-  return panel;
-}
-
 }  // namespace
 
 QList<ui::ShownPicture> TQuillnoteForm::picturesAtStart() {
-  QList<ui::ShownPicture> pictures = {{s("wlp_dark"), kWallpaperRect.size()},
-                                      {s("crc_bl"), kCircleSize}};
-  for (const LanguageRow& row : kLanguageRows) pictures.append({s(row.picture), kLogoSize});
-  for (const char* name : {"crc_0", "pages_icon"}) pictures.append({s(name), kDotSize});
+  QList<ui::ShownPicture> pictures = {{QStringLiteral("wlp_dark"), kWallpaperRect.size()},
+                                      {QStringLiteral("crc_bl"), kCircleSize}};
+  for (const Language& language : kLanguages)
+    pictures.append({latin1(language.picture), kLogoSize});
+  for (const char* name : {"crc_0", "pages_icon"}) pictures.append({latin1(name), kDotSize});
   for (const char* name : {"theme_dark", "search_icon", "exit_icon"})
-    pictures.append({s(name), home::kQuickActionSize});
+    pictures.append({latin1(name), home::kQuickActionSize});
   // The marks of the selected language and page.
-  pictures.append({{s("crc_1"), kCircleSize}, {s("crc_1"), kDotSize}});
+  pictures.append({{QStringLiteral("crc_1"), kCircleSize}, {QStringLiteral("crc_1"), kDotSize}});
   return pictures;
 }
 
 // The data tree is begun on a worker before anything else, while the controls are made: on a
 // first start, making the folder of the first language takes about as long as the controls do.
-TQuillnoteForm::TQuillnoteForm(QWidget* parent) : QWidget(parent), tree_(s(kFirstLanguage)) {
+TQuillnoteForm::TQuillnoteForm(QWidget* parent) : QWidget(parent), tree_(latin1(kFirstLanguage)) {
   setWindowTitle(QStringLiteral("Quillnote"));
   setFont(ui::font(Face::Tahoma, 11));
   resize(kWidth, kHeight);
@@ -141,123 +185,320 @@ void TQuillnoteForm::setDialogs(Dialogs* dialogs) {
   dialogs_ = dialogs;
 }
 
-namespace {
-
-using F = TQuillnoteForm;
-namespace sys = ui::sys;
-
-// One step of building the home window, a row of the table it is built from: a picture, a
-// label centred in its rectangle, or a group of controls that a method of the window makes.
-struct ControlRow {
-  enum Kind { Picture, Centred, Group };
-  Kind kind;
-  QLabel* TQuillnoteForm::*control = nullptr;
-  const char* name = "";
-  QRect rect = {};
-  const char* text = "";  // Picture: the picture's name
-  Face face = Face::Tahoma;
-  int px = 11;
-  const QColor* colour = nullptr;
-  void (TQuillnoteForm::*make)() = nullptr;  // Group
-
-  static constexpr ControlRow picture(QLabel* TQuillnoteForm::*control, const char* name,
-                                      QRect rect, const char* picture) {
-    return {Picture, control, name, rect, picture};
-  }
-  static constexpr ControlRow centred(QLabel* TQuillnoteForm::*control, const char* name,
-                                      QRect rect, const char* text, Face face, int px,
-                                      const QColor& colour) {
-    return {Centred, control, name, rect, text, face, px, &colour};
-  }
-  static constexpr ControlRow group(void (TQuillnoteForm::*make)()) {
-    return {Group, nullptr, "", {}, "", Face::Tahoma, 11, nullptr, make};
-  }
-};
-
-QLabel* makeControl(QWidget* window, const ControlRow& row) {
-  const QString text = QString::fromUtf8(row.text);
-  if (row.kind == ControlRow::Picture) {
-    return ui::makeImage(window, s(row.name), row.rect, ui::Fit::Stretch,
-                         pictureOrNothing(text, row.rect.size()));
-  }
-  return ui::makeLabel(window, {s(row.name), row.rect, text, ui::font(row.face, row.px),
-                                *row.colour, Qt::AlignHCenter | Qt::AlignTop});
-}
-
-}  // namespace
-
 void TQuillnoteForm::createControls() {
-  using Row = ControlRow;
-  // In creation order: later controls lie over earlier ones.
-  static constexpr Row kControls[] = {
-      Row::picture(&F::BackGround, "BackGround", kWallpaperRect, "wlp_dark"),
-      Row::centred(&F::Title, "Title", {0, 24, 537, 60}, "Quillnote", Face::NexaLight, 48,
-                   sys::InactiveBorder),
-      Row::centred(&F::LanguageTitle, "LanguageTitle", {0, 74, 537, 23}, "Language", Face::NexaBold,
-                   16, sys::Window),
-      Row::group(&F::createLanguageRow),
-      Row::centred(&F::PageTitle, "PageTitle", {0, 143, 537, 23}, "Page", Face::NexaBold, 16,
-                   sys::Window),
-      Row::group(&F::createPageRow),
-      Row::centred(&F::AboutPage, "AboutPage", {0, 229, 537, 23}, "<insert page description>",
-                   Face::SegoeUI, 11, sys::Window),
-      Row::centred(&F::AboutPageTitle, "AboutPageTitle", {0, 208, 537, 23}, "About This Page",
-                   Face::NexaBold, 16, sys::Window),
-      Row::centred(&F::TopicsTitle, "TopicsTitle", {0, 253, 537, 23}, "Topics", Face::NexaBold, 16,
-                   sys::Window),
-      Row::group(&F::createFrame),
-      Row::group(&F::createTopics),
-      Row::picture(&F::pg_pages_view, "pg_pages_view", {QPoint(471, 172), kDotSize}, "pages_icon"),
-      Row::centred(&F::copyright, "copyright", {8, 627, 537, 23},
-                   "Copyright \u00A9 2026 The Quillnote developers", Face::NexaBold, 12,
-                   sys::WindowText),
-      Row::group(&F::createPanels),
-      Row::group(&F::createTimers),
+  using Form = TQuillnoteForm;  // the window's class, so that the rows stay short
+  using ui::Kind;
+  namespace sys = ui::sys;
+  constexpr Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignTop;
+  constexpr QRect kQuickAction(0, 4, 30, 30);  // moved right by each action's left
+  // Controls, in creation order: later ones lie over earlier ones; panels hold the controls
+  // that name them by `.in`.
+  static constexpr ui::Row<Form> kControls[] = {
+      {.kind = Kind::Picture,
+       .name = "BackGround",
+       .rect = kWallpaperRect,
+       .picture = "wlp_dark",
+       .pictureSize = kWallpaperRect.size(),
+       .leftOut = true,
+       .keep = &Form::BackGround},
+      {.kind = Kind::Label,
+       .name = "Title",
+       .rect = {0, 24, 537, 60},
+       .text = "Quillnote",
+       .face = Face::NexaLight,
+       .px = 48,
+       .colour = sys::InactiveBorder,
+       .align = kCentred,
+       .keep = &Form::Title},
+      {.kind = Kind::Label,
+       .name = "LanguageTitle",
+       .rect = {0, 74, 537, 23},
+       .text = "Language",
+       .face = Face::NexaBold,
+       .px = 16,
+       .colour = sys::Window,
+       .align = kCentred,
+       .keep = &Form::LanguageTitle},
+      {.kind = Kind::Group, .make = &Form::createLanguageRow},
+      {.kind = Kind::Label,
+       .name = "PageTitle",
+       .rect = {0, 143, 537, 23},
+       .text = "Page",
+       .face = Face::NexaBold,
+       .px = 16,
+       .colour = sys::Window,
+       .align = kCentred,
+       .keep = &Form::PageTitle},
+      {.kind = Kind::Group, .make = &Form::createPageRow},
+      {.kind = Kind::Label,
+       .name = "AboutPage",
+       .rect = {0, 229, 537, 23},
+       .text = "<insert page description>",
+       .face = Face::SegoeUI,
+       .px = 11,
+       .colour = sys::Window,
+       .align = kCentred,
+       .keep = &Form::AboutPage,
+       .handler = &Form::AboutPageClick},
+      {.kind = Kind::Label,
+       .name = "AboutPageTitle",
+       .rect = {0, 208, 537, 23},
+       .text = "About This Page",
+       .face = Face::NexaBold,
+       .px = 16,
+       .colour = sys::Window,
+       .align = kCentred,
+       .keep = &Form::AboutPageTitle},
+      {.kind = Kind::Label,
+       .name = "TopicsTitle",
+       .rect = {0, 253, 537, 23},
+       .text = "Topics",
+       .face = Face::NexaBold,
+       .px = 16,
+       .colour = sys::Window,
+       .align = kCentred,
+       .keep = &Form::TopicsTitle},
+      {.kind = Kind::Frame,
+       .frame = {.title = "Quillnote - Home",
+                 .minimise = true,
+                 .resizable = true,
+                 .minHeight = kHeight,
+                 .sidesDrag = true}},
+      {.kind = Kind::Group, .make = &Form::createTopics},
+      {.kind = Kind::Picture,
+       .name = "pg_pages_view",
+       .rect = {QPoint(471, 172), kDotSize},
+       .picture = "pages_icon",
+       .pictureSize = kDotSize,
+       .hint = "Page Selector",
+       .keep = &Form::pg_pages_view,
+       .handler = &Form::pg_pages_viewClick},
+      {.kind = Kind::Label,
+       .name = "copyright",
+       .rect = {8, 627, 537, 23},
+       .text = "Copyright \u00A9 2026 The Quillnote developers",
+       .face = Face::NexaBold,
+       .px = 12,
+       .colour = sys::WindowText,
+       .align = kCentred,
+       .keep = &Form::copyright},
+
+      // The quick actions: in creation order; on screen, left to right: Exit, Theme, Search.
+      // A caption takes the panel's font and font colour, which change with the look, and
+      // sits centred under its picture, growing to both sides when wider.
+      {.kind = Kind::Panel,
+       .name = "QuickActionsMenu",
+       .rect = {48, 576, 422, 60},
+       .px = 8,
+       .bold = true,
+       .colour = ui::rgb::White,
+       .spoken = "Quick Actions",
+       .keep = &Form::QuickActionsMenu},
+      {.kind = Kind::Picture,
+       .name = "Option1Image",
+       .rect = kQuickAction.translated(200, 0),
+       .picture = "theme_dark",
+       .pictureSize = home::kQuickActionSize,
+       .hint = "Switch Themes (F4)",
+       .keep = &Form::Option1Image,
+       .in = &Form::QuickActionsMenu,
+       .handler = &Form::Option1ImageClick},
+      {.kind = Kind::Label,
+       .name = "Option1Text",
+       .rect = {200, 34, 30, 13},
+       .text = "Theme",
+       .align = kCentred,
+       .growToText = true,
+       .leftOut = true,
+       .keep = &Form::Option1Text,
+       .in = &Form::QuickActionsMenu},
+      {.kind = Kind::Picture,
+       .name = "Option2Image",
+       .rect = kQuickAction.translated(236, 0),
+       .picture = "search_icon",
+       .pictureSize = home::kQuickActionSize,
+       .hint = "Search Topics (F3)",
+       .keep = &Form::Option2Image,
+       .in = &Form::QuickActionsMenu,
+       .handler = &Form::Option2ImageClick},
+      {.kind = Kind::Label,
+       .name = "Option2Text",
+       .rect = {236, 34, 30, 13},
+       .text = "Search",
+       .align = kCentred,
+       .growToText = true,
+       .leftOut = true,
+       .keep = &Form::Option2Text,
+       .in = &Form::QuickActionsMenu},
+      {.kind = Kind::Picture,
+       .name = "Option3Image",
+       .rect = kQuickAction.translated(164, 0),
+       .picture = "exit_icon",
+       .pictureSize = home::kQuickActionSize,
+       .hint = "Exit Program (ALT+F4)",
+       .keep = &Form::Option3Image,
+       .in = &Form::QuickActionsMenu,
+       .handler = &Form::Option3ImageClick},
+      {.kind = Kind::Label,
+       .name = "Option3Text",
+       .rect = {164, 34, 30, 13},
+       .text = "Exit",
+       .align = kCentred,
+       .growToText = true,
+       .leftOut = true,
+       .keep = &Form::Option3Text,
+       .in = &Form::QuickActionsMenu},
+
+      // The search bar (Quillnote_search.cpp), over the quick actions while it is open.
+      {.kind = Kind::Panel,
+       .name = "SearchPanel",
+       .rect = {1000, 580, 358, 41},
+       .px = 11,
+       .colour = sys::InactiveBorder,
+       .spoken = "Search Bar",
+       .hidden = true,
+       .keep = &Form::SearchPanel,
+       .wallpaper = &Form::BackGround},
+      {.kind = Kind::FlatButton,
+       .name = "StartSearch",
+       .rect = {312, 5, 30, 30},
+       .picture = "glyph_search",
+       .hint = "Search",
+       .spoken = "Search",
+       .keep = &Form::StartSearch,
+       .in = &Form::SearchPanel,
+       .handler = &Form::StartSearchClick},
+      {.kind = Kind::FlatButton,
+       .name = "CloseSearch",
+       .rect = {13, 5, 30, 30},
+       .picture = "glyph_back",
+       .hint = "Close Search",
+       .spoken = "Close Search",
+       .keep = &Form::CloseSearch,
+       .in = &Form::SearchPanel,
+       .handler = &Form::CloseSearchClick},
+      {.kind = Kind::Label,
+       .name = "LabelBgText",
+       .rect = {62, 9, 236, 27},
+       .colour = sys::InactiveBorder,
+       .background = ui::rgb::SearchFrame,
+       .leftOut = true,
+       .keep = &Form::LabelBgText,
+       .in = &Form::SearchPanel},
+      {.kind = Kind::Edit,
+       .name = "SearchBox",
+       .rect = {63, 10, 234, 25},
+       .placeholder = "Type here to search",
+       .px = 16,
+       .colour = ui::rgb::Grey,
+       .background = ui::rgb::SearchBox,
+       .align = Qt::AlignCenter,
+       .frameless = true,
+       .spoken = "Search Topics",
+       .keep = &Form::SearchBox,
+       .in = &Form::SearchPanel},
+
+      // The page selector (Quillnote_selector.cpp), over the page while it is open.
+      {.kind = Kind::Panel,
+       .name = "PageSelect",
+       .rect = {600, 172, 434, 449},
+       .px = 11,
+       .colour = sys::WindowText,
+       .spoken = "Page Selector",
+       .hidden = true,
+       .keep = &Form::PageSelect,
+       .wallpaper = &Form::BackGround},
+      {.kind = Kind::Picture,
+       .name = "fadepage",
+       .rect = {0, 0, 433, 449},
+       .picture = "selector_card",
+       .decodeWhenShown = true,
+       .leftOut = true,
+       .keep = &Form::fadepage,
+       .in = &Form::PageSelect,
+       .handler = &Form::fadepageClick},
+      {.kind = Kind::Group, .make = &Form::createJumpButtons},
+      {.kind = Kind::Label,
+       .name = "Label1",
+       .rect = {136, 14, 178, 33},
+       .text = "Page Selector",
+       .face = Face::NexaLight,
+       .px = 27,
+       .colour = sys::WindowText,
+       .keep = &Form::Label1,
+       .in = &Form::PageSelect},
+
+      {.kind = Kind::Timer,
+       .name = "AutoReload",
+       .interval = 500,
+       .running = true,
+       .keep = &Form::AutoReload,
+       .handler = &Form::AutoReloadTimer},
+      {.kind = Kind::Timer,
+       .name = "TIMERDELAYED",
+       .interval = 10,
+       .once = true,
+       .running = true,
+       .keep = &Form::TIMERDELAYED,
+       .handler = &Form::TIMERDELAYEDTimer},
+      {.kind = Kind::Timer,
+       .name = "BHighLight",
+       .interval = 10,
+       .running = true,
+       .keep = &Form::BHighLight,
+       .handler = &Form::BHighLightTimer},
+      {.kind = Kind::Timer,
+       .name = "HighLight2sec",
+       .interval = 2000,
+       .running = true,
+       .keep = &Form::HighLight2sec,
+       .handler = &Form::HighLight2secTimer},
   };
-  for (const Row& row : kControls) {
-    if (row.kind == Row::Group)
-      (this->*row.make)();
-    else
-      this->*row.control = makeControl(this, row);
-  }
+  ui::build(this, kControls);
   // A description is shown as written, never interpreted as markup.
   AboutPage->setTextFormat(Qt::PlainText);
-  ui::onClick(AboutPage, [this] { AboutPageClick(); });
-  pg_pages_view->setToolTip(s("Page Selector"));
-  ui::onClick(pg_pages_view, [this] { pg_pages_viewClick(); });
   // The footer reaches over the bottom strip; the pointer passes through it to the strip.
   copyright->setAttribute(Qt::WA_TransparentForMouseEvents);
+  SearchBox->installEventFilter(this);
   createKeyboardAccess();
 }
 
 void TQuillnoteForm::createLanguageRow() {
-  // Language circles, then their logos over them.
-  const QPixmap circle = pictureOrNothing(s("crc_bl"), kCircleSize);
+  // Language circles, then their logos over them. The circles share one decoded mark.
+  const QPixmap circle = pictureOrNothing(QStringLiteral("crc_bl"), kCircleSize);
   const QStringList& keys = store::languageKeys();
-  for (const LanguageRow& row : kLanguageRows) {
-    const auto slot = keys.indexOf(s(row.key));
-    LanguageControls& lang = languages_.at(static_cast<size_t>(slot));
-    lang.key = s(row.key);
-    lang.circle = ui::makeImage(this, s(row.circle), QRect(QPoint(row.left, 103), kCircleSize),
-                                ui::Fit::Stretch, circle);
-    ui::onClick(lang.circle, [this, key = lang.key] { setlanguage(key); });
-    ui::access::choice(lang.circle, s(row.spoken),
-                       [this, key = lang.key] { return currentLG_ == key; });
+  for (const Language& language : kLanguages) {
+    const QString key = latin1(language.key);
+    LanguageControls& lang = languages_.at(static_cast<size_t>(keys.indexOf(key)));
+    lang.key = key;
+    lang.circle = ui::make<QLabel>(this, {.kind = ui::Kind::Picture,
+                                          .name = language.circle,
+                                          .rect = {QPoint(language.left, 103), kCircleSize}});
+    ui::setImage(lang.circle, circle);
+    ui::onClick(lang.circle, [this, key] { setlanguage(key); });
+    ui::access::choice(lang.circle, latin1(language.spoken),
+                       [this, key] { return currentLG_ == key; });
   }
-  for (const LanguageRow& row : kLanguageRows) {
-    const QRect logoRect(QPoint(row.left + 7, row.logoTop), kLogoSize);
-    QLabel* logo = ui::makeImage(this, s(row.logo), logoRect, ui::Fit::Stretch,
-                                 pictureOrNothing(s(row.picture), logoRect.size()));
-    ui::onClick(logo, [this, key = s(row.key)] { setlanguage(key); });
-    ui::access::leaveOut(logo);  // part of its circle
+  for (const Language& language : kLanguages) {
+    QLabel* logo =
+        ui::make<QLabel>(this, {.kind = ui::Kind::Picture,
+                                .name = language.logo,
+                                .rect = {QPoint(language.left + 7, language.logoTop), kLogoSize},
+                                .picture = language.picture,
+                                .pictureSize = kLogoSize,
+                                .leftOut = true});  // part of its circle
+    ui::onClick(logo, [this, key = latin1(language.key)] { setlanguage(key); });
   }
 }
 
 void TQuillnoteForm::createPageRow() {
-  const QPixmap dot = pictureOrNothing(s("crc_0"), kDotSize);
+  // The dots share one decoded mark.
+  const QPixmap dot = pictureOrNothing(QStringLiteral("crc_0"), kDotSize);
   for (int n = 1; n <= store::kPages; ++n) {
-    QLabel* d = ui::makeImage(this, QStringLiteral("pg_button_%1").arg(n), pageDotRect(n),
-                              ui::Fit::Stretch, dot);
+    const QByteArray name = "pg_button_" + QByteArray::number(n);
+    QLabel* d = ui::make<QLabel>(
+        this, {.kind = ui::Kind::Picture, .name = name.constData(), .rect = pageDotRect(n)});
+    ui::setImage(d, dot);
     ui::onClick(d, [this, n] { SetPage(n); });
     pg_button[n - 1] = d;
     // A page is told by its dot, with the description its number's hint shows.
@@ -265,63 +506,39 @@ void TQuillnoteForm::createPageRow() {
         d, QStringLiteral("Page %1").arg(n), [this, n] { return currentpage_ == n; },
         [this, n] { return page_txt[n - 1]->toolTip(); });
   }
-  temp = ui::makeImage(this, s("temp"), QRect(800, 56, 33, 22), ui::Fit::None);
+  temp = ui::make<QLabel>(this, {.kind = ui::Kind::Picture,
+                                 .name = "temp",
+                                 .rect = {800, 56, 33, 22},
+                                 .fit = ui::Fit::None,
+                                 .leftOut = true});
   for (int n = 1; n <= store::kPages; ++n) {
-    QLabel* t =
-        ui::makeLabel(this, {QStringLiteral("page_txt_%1").arg(n), pageNumberRect(n),
-                             QString::number(n), ui::font(Face::Tahoma, 13, true), ui::rgb::White});
+    const QByteArray name = "page_txt_" + QByteArray::number(n);
+    const QByteArray number = QByteArray::number(n);
+    QLabel* t = ui::make<QLabel>(this, {.kind = ui::Kind::Label,
+                                        .name = name.constData(),
+                                        .rect = pageNumberRect(n),
+                                        .text = number.constData(),
+                                        .px = 13,
+                                        .bold = true,
+                                        .colour = ui::rgb::White,
+                                        .leftOut = true});
     ui::onClick(t, [this, n] { SetPage(n); });
     page_txt[n - 1] = t;
-    ui::access::leaveOut(t);
   }
-}
-
-void TQuillnoteForm::createFrame() {
-  ui::ChromeLayout frame;
-  frame.title = s("Quillnote - Home");
-  frame.minimise = true;
-  frame.resizable = true;
-  frame.minHeight = kHeight;
-  chrome = new ui::Chrome(this, frame);
-  chrome->addDragPiece(chrome->borderL);
-  chrome->addDragPiece(chrome->borderR);
 }
 
 void TQuillnoteForm::createTopics() {
   for (int k = 1; k <= store::kSlots; ++k) {
-    QPushButton* b = ui::makeFlatButton(
-        this, {QStringLiteral("Topic_%1").arg(k), topicRect(k), QString(), QString(), QSize(),
-               QString(), ui::sys::InactiveBorder, ui::font(Face::Tahoma, 16)});
-    connect(b, &QPushButton::clicked, this, [this, k] { ui::runReported([&] { BPress(k); }); });
+    const QByteArray name = "Topic_" + QByteArray::number(k);
+    QPushButton* b = ui::make<QPushButton>(this, {.kind = ui::Kind::FlatButton,
+                                                  .name = name.constData(),
+                                                  .rect = topicRect(k),
+                                                  .px = 16,
+                                                  .colour = ui::sys::InactiveBorder});
+    connect(b, &QPushButton::clicked, this, ui::reported([this, k] { BPress(k); }));
     Topic[k - 1] = b;
-    setTopicCaption(k, s("< Topic >"));
+    setTopicCaption(k, QStringLiteral("< Topic >"));
   }
-}
-
-void TQuillnoteForm::createPanels() {
-  QuickActionsMenu = makePanel(this, s("QuickActionsMenu"), QRect(48, 576, 422, 60),
-                               ui::font(Face::Tahoma, 8, true), ui::rgb::White, true);
-  createQuickActions();
-  SearchPanel = makePanel(this, s("SearchPanel"), QRect(1000, 580, 358, 41),
-                          ui::font(Face::Tahoma, 11), ui::sys::InactiveBorder, false, BackGround);
-  createSearchBar();
-  PageSelect = makePanel(this, s("PageSelect"), QRect(600, 172, 434, 449),
-                         ui::font(Face::Tahoma, 11), ui::sys::WindowText, false, BackGround);
-  createPageSelector();
-}
-
-void TQuillnoteForm::createTimers() {
-  AutoReload = ui::makeTimer(this, s("AutoReload"), 500);
-  TIMERDELAYED = ui::makeTimer(this, s("TIMERDELAYED"), 10, true);
-  BHighLight = ui::makeTimer(this, s("BHighLight"), 10);
-  HighLight2sec = ui::makeTimer(this, s("HighLight2sec"), 2000);
-  connect(AutoReload, &QTimer::timeout, this, ui::reported(this, &TQuillnoteForm::AutoReloadTimer));
-  connect(TIMERDELAYED, &QTimer::timeout, this,
-          ui::reported(this, &TQuillnoteForm::TIMERDELAYEDTimer));
-  connect(BHighLight, &QTimer::timeout, this, ui::reported(this, &TQuillnoteForm::BHighLightTimer));
-  connect(HighLight2sec, &QTimer::timeout, this,
-          ui::reported(this, &TQuillnoteForm::HighLight2secTimer));
-  for (QTimer* t : {AutoReload, TIMERDELAYED, BHighLight, HighLight2sec}) t->start();
 }
 
 void TQuillnoteForm::FormCreate() {
@@ -333,7 +550,7 @@ void TQuillnoteForm::FormCreate() {
   // fails with is reported once it has ended.
   ui::runReported([&] {
     tree_.finishStart();  // an error of the bootstrap is thrown here
-    setlanguage(s(kFirstLanguage));
+    setlanguage(latin1(kFirstLanguage));
     SetPage(1);
     tree_.makeThemeFile();
   });
@@ -393,7 +610,7 @@ void TQuillnoteForm::LoadData(const QString& di) {
 
   if (!topicsFile_.refresh(loadPaths_.topics, store::kSlots)) return;
   if (!topicsFile_.exists()) {
-    for (int k = 1; k <= store::kSlots; ++k) setTopicCaption(k, s("click to create"));
+    for (int k = 1; k <= store::kSlots; ++k) setTopicCaption(k, QStringLiteral("click to create"));
     return;
   }
   const QStringList& names = topicsFile_.lines();
@@ -406,10 +623,10 @@ void TQuillnoteForm::setlanguage(const QString& LGID) {
   searchState_.prevsearchquery.clear();
 
   // Each mark is decoded once and shared by every circle that shows it.
-  const QPixmap unselected = pictureOrNothing(s("crc_bl"), kCircleSize);
+  const QPixmap unselected = pictureOrNothing(QStringLiteral("crc_bl"), kCircleSize);
   ui::setImage(temp, unselected);
   for (const LanguageControls& lang : languages_) ui::setImage(lang.circle, unselected);
-  const QPixmap selected = pictureOrNothing(s("crc_1"), kCircleSize);
+  const QPixmap selected = pictureOrNothing(QStringLiteral("crc_1"), kCircleSize);
   for (const LanguageControls& lang : languages_) {
     if (lang.key == LGID) ui::setImage(lang.circle, selected);
   }
@@ -422,12 +639,12 @@ void TQuillnoteForm::setlanguage(const QString& LGID) {
 
 void TQuillnoteForm::SetPage(int pg) {
   currentpage_ = pg;
-  const QPixmap unselected = pictureOrNothing(s("crc_0"), kDotSize);
+  const QPixmap unselected = pictureOrNothing(QStringLiteral("crc_0"), kDotSize);
   ui::setImage(temp, unselected);
   for (QLabel* d : pg_button) ui::setImage(d, unselected);
   for (QLabel* t : page_txt) setFontColour(t, ui::rgb::White);
   if (pg >= 1 && pg <= store::kPages) {
-    ui::setImage(pg_button[pg - 1], pictureOrNothing(s("crc_1"), kDotSize));
+    ui::setImage(pg_button[pg - 1], pictureOrNothing(QStringLiteral("crc_1"), kDotSize));
     setFontColour(page_txt[pg - 1], ui::rgb::Black);
   }
   for (QLabel* d : pg_button) ui::access::selectionChanged(d);
@@ -462,7 +679,7 @@ void TQuillnoteForm::loadShown(bool chosen) {
       throw store::IoError(e.code(), QStringLiteral("The page could not be read"));
     // The reload runs while the user may be typing in an editor: what it finds is told
     // without taking the keyboard from there.
-    ui::notice(dialogs_->ErrorFrame.get(), QStringLiteral("error"),
+    ui::notice(dialogs_->ErrorFrame.get(), ui::mode::Error,
                QStringLiteral("The page could not be read again."), e.reason(),
                QStringLiteral("Ok"), this, ui::Keyboard::Leave);
   }

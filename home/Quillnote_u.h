@@ -17,7 +17,6 @@
 #include "store/linewatch.h"
 #include "store/topicsearch.h"
 #include "ui/application.h"
-#include "ui/chrome.h"
 
 struct Dialogs;
 namespace home {
@@ -78,17 +77,13 @@ class TQuillnoteForm : public QWidget {
   bool focusNextPrevChild(bool next) override;
 
  private:
-  // Controls, in creation order.
+  // The controls, from the window's table (ui/build.h); the rows of repeated controls are
+  // made by the methods its Group rows name.
   void createControls();
   void createLanguageRow();
   void createPageRow();
-  void createFrame();
   void createTopics();
-  void createPanels();
-  void createTimers();
-  void createQuickActions();
-  void createSearchBar();
-  void createPageSelector();
+  void createJumpButtons();  // the page selector's fifteen buttons
 
   // Keyboard use and screen readers: which controls take the focus, what they are called.
   void createKeyboardAccess();
@@ -183,12 +178,14 @@ class TQuillnoteForm : public QWidget {
   QLabel* LanguageTitle = nullptr;
   QLabel* PageTitle = nullptr;
   std::array<QLabel*, store::kPages> pg_button{};  // pg_button_1..15
+  // A hidden picture control outside the window (the design's scratch holder): each mark of
+  // the language and page rows is decoded into it once and then given to every control of
+  // the row (setlanguage, SetPage).
   QLabel* temp = nullptr;
   std::array<QLabel*, store::kPages> page_txt{};  // page_txt_1..15
   QLabel* AboutPage = nullptr;
   QLabel* AboutPageTitle = nullptr;
   QLabel* TopicsTitle = nullptr;
-  ui::Chrome* chrome = nullptr;
   std::array<QPushButton*, store::kSlots> Topic{};  // Topic_1..10
   QLabel* pg_pages_view = nullptr;
   QLabel* copyright = nullptr;
@@ -209,8 +206,12 @@ class TQuillnoteForm : public QWidget {
   std::array<QPushButton*, store::kPages> jump_page{};  // jump_page_1..15
   QLabel* Label1 = nullptr;
 
-  QTimer* AutoReload = nullptr;
+  // The timers, named as the design names them:
+  QTimer* AutoReload = nullptr;  // every half second: LoadData, the page reloaded from disk
+  // Once, 10 ms after the window is made: applies the look the theme file names.
   QTimer* TIMERDELAYED = nullptr;
+  // 10 ms after a search step ("begin highlight"): marks the topic found green and starts
+  // HighLight2sec, which two seconds later takes the mark off again.
   QTimer* BHighLight = nullptr;
   QTimer* HighLight2sec = nullptr;
 

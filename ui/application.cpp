@@ -8,7 +8,7 @@
 #include "ui/access.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace ui {
 

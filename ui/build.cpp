@@ -1,17 +1,18 @@
 #include "ui/build.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTimer>
+#include <stdexcept>
 
+#include "ui/access.h"
 #include "ui/pictures.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace ui {
 
@@ -58,6 +59,7 @@ class ClickFilter : public QObject {
   std::function<void(QMouseEvent*)> press_;
   bool pressed_ = false;
 };
+
 // A picture control that stretches its picture over itself. A picture of the control's size
 // is drawn as it is, and one a single pixel wide (a picture whose every row is one colour) is
 // widened as it is drawn, so neither is kept a second time as a scaled copy. Any other
@@ -122,36 +124,240 @@ class PictureOnShow : public QObject {
   QString picture_;
 };
 
-}  // namespace
+// Presses the default button when Enter reaches the window, either sent to it directly or
+// passed on by a child that did not use the key (an edit box, a label).
+class EnterPresses : public QObject {
+ public:
+  EnterPresses(QWidget* window, QPushButton* button) : QObject(window), button_(button) {}
 
-QLabel* makeLabel(QWidget* parent, const LabelLayout& s) {
-  auto* l = new QLabel(s.text, parent);
-  l->setObjectName(s.name);
-  l->setFont(s.font);
-  l->setAlignment(s.align);
-  setTextColor(l, s.color);
-  if (s.background) setBackground(l, *s.background, true);
-  if (s.rect.width() == 0 || s.rect.height() == 0) {
-    l->move(s.rect.topLeft());
-    l->adjustSize();
-    if (s.rect.width() == 0 && s.rect.height() != 0) l->resize(l->width(), s.rect.height());
-  } else {
-    l->setGeometry(s.rect);
+  bool eventFilter(QObject*, QEvent* ev) override {
+    if (ev->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(ev);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    if (!button_->isVisible() || !button_->isEnabled()) return false;
+    button_->click();
+    return true;
   }
-  return l;
+
+ private:
+  QPushButton* button_;
+};
+
+// A check box whose whole rectangle takes clicks, so a click on the text beside it (drawn by
+// a label underneath) ticks it too.
+class WholeAreaCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// A panel that shows, as its background, the part of a stretched picture behind it, so it
+// covers the labels and pictures under it while the window's look carries on.
+class WallpaperPanel : public QWidget {
+ public:
+  WallpaperPanel(QWidget* parent, const QLabel* wallpaper)
+      : QWidget(parent), wallpaper_(wallpaper) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const QPixmap picture = wallpaper_->pixmap();
+    if (picture.isNull() || wallpaper_->width() <= 0 || wallpaper_->height() <= 0) return;
+    // The wallpaper is stretched over its control: take the same stretch for this part of it.
+    const QRectF under(mapTo(wallpaper_->parentWidget(), QPoint(0, 0)) - wallpaper_->pos(), size());
+    const qreal sx = qreal(picture.width()) / wallpaper_->width();
+    const qreal sy = qreal(picture.height()) / wallpaper_->height();
+    const QRectF source(under.x() * sx, under.y() * sy, under.width() * sx, under.height() * sy);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(rect()), picture, source);
+  }
+
+ private:
+  const QLabel* wallpaper_;
+};
+
+// The font of the dialogs' push buttons and edit boxes.
+QFont dialogFont() {
+  return font(Face::Tahoma, 11);
 }
 
-QLabel* makeImage(QWidget* parent, const QString& name, const QRect& rect, Fit fit,
-                  const QPixmap& picture) {
-  auto* l = fit == Fit::Stretch ? new StretchedImage(parent) : new QLabel(parent);
-  l->setObjectName(name);
-  l->setGeometry(rect);
+}  // namespace
+
+namespace detail {
+
+QLabel* newPicture(QWidget* parent, Fit fit) {
+  QLabel* l = fit == Fit::Stretch ? new StretchedImage(parent) : new QLabel(parent);
   l->setProperty(kFit, static_cast<int>(fit));
   l->setAlignment(Qt::AlignCenter);
   l->setScaledContents(fit == Fit::Stretch);
-  setImage(l, picture);
   return l;
 }
+
+QPushButton* newFlatButton(QWidget* parent) {
+  auto* b = new FlatButton(parent);
+  b->setFlat(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+QPushButton* newDefaultButton(QWidget* parent) {
+  auto* b = new QPushButton(parent);
+  b->setFont(dialogFont());
+  b->setDefault(true);
+  QWidget* window = parent->window();
+  window->installEventFilter(new EnterPresses(window, b));
+  return b;
+}
+
+QLineEdit* newEdit(QWidget* parent, bool forDialog) {
+  auto* e = new QLineEdit(parent);
+  if (!forDialog) return e;
+  e->setFont(dialogFont());
+  e->setAlignment(Qt::AlignCenter);
+  setBackground(e, rgb::Grey, false);
+  setTextColor(e, sys::InactiveBorder);
+  // The placeholder in a light grey, so it stays readable on the grey box.
+  QPalette p = e->palette();
+  p.setColor(QPalette::PlaceholderText, sys::ActiveBorder);
+  e->setPalette(p);
+  return e;
+}
+
+QCheckBox* newCheckBox(QWidget* parent) {
+  return new WholeAreaCheckBox(parent);
+}
+
+QWidget* newPanel(QWidget* parent, const QLabel* wallpaper) {
+  return wallpaper ? new WallpaperPanel(parent, wallpaper) : new QWidget(parent);
+}
+
+QTimer* newTimer(QObject* parent, int interval, bool once, bool running) {
+  auto* timer = new QTimer(parent);
+  timer->setInterval(interval);
+  timer->setSingleShot(once);
+  if (running) timer->start();
+  return timer;
+}
+
+void setText(QWidget* w, Kind kind, const char* text, const char* placeholder) {
+  const QString shown = QString::fromUtf8(text);
+  if (auto* label = qobject_cast<QLabel*>(w); label && kind == Kind::Label) label->setText(shown);
+  if (auto* button = qobject_cast<QPushButton*>(w)) button->setText(shown);
+  if (auto* edit = qobject_cast<QLineEdit*>(w))
+    edit->setPlaceholderText(QString::fromUtf8(placeholder));
+}
+
+void setLook(QWidget* w, Kind kind, const QFont* font, const QColor& colour,
+             const QColor& background, Qt::Alignment align, bool frameless) {
+  if (font) w->setFont(*font);
+  if (colour.isValid()) setTextColor(w, colour);
+  if (background.isValid()) setBackground(w, background, true);
+  if (kind == Kind::Label)
+    static_cast<QLabel*>(w)->setAlignment(align ? align : Qt::AlignLeft | Qt::AlignTop);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+    if (align) edit->setAlignment(align);
+    if (frameless) edit->setFrame(false);
+  }
+}
+
+void setGlyph(QPushButton* button, const char* glyph, QSize size) {
+  const QPixmap picture = *glyph ? pictureOrNothing(QString::fromLatin1(glyph)) : QPixmap();
+  if (!picture.isNull()) button->setIcon(QIcon(picture));
+  if (!size.isEmpty())
+    button->setIconSize(size);
+  else if (!picture.isNull())
+    button->setIconSize(picture.size());
+}
+
+void place(QWidget* w, Kind kind, const QRect& rect, bool growToText) {
+  auto* label = kind == Kind::Label ? static_cast<QLabel*>(w) : nullptr;
+  if (label && growToText) {
+    const int width =
+        std::max(rect.width(), QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    label->setGeometry(rect.left() + rect.width() / 2 - width / 2, rect.top(), width,
+                       rect.height());
+  } else if (label && (rect.width() == 0 || rect.height() == 0)) {
+    label->move(rect.topLeft());
+    label->adjustSize();
+    if (rect.width() == 0 && rect.height() != 0) label->resize(label->width(), rect.height());
+  } else {
+    w->setGeometry(rect);
+  }
+}
+
+void setPicture(QLabel* image, const char* picture, QSize size, bool whenShown) {
+  if (!*picture) return;
+  const QString name = QString::fromLatin1(picture);
+  if (whenShown)
+    new PictureOnShow(image, name);
+  else
+    setImage(image, pictureOrNothing(name, size));
+}
+
+void setBehaviour(QWidget* w, const char* hint, const char* spoken, const char* placeholder,
+                  bool leftOut, bool hidden, bool disabled) {
+  if (*hint) w->setToolTip(QString::fromUtf8(hint));
+  if (*spoken)
+    access::name(w, QString::fromUtf8(spoken), QString::fromUtf8(*hint ? hint : placeholder));
+  if (leftOut) access::leaveOut(w);
+  if (hidden) w->hide();
+  if (disabled) w->setEnabled(false);
+}
+
+void makeFramePiece(Chrome*& chrome, QWidget* window, Kind kind, const ChromeLayout& layout,
+                    bool menuPlaced, bool bottomPlaced) {
+  if (kind == Kind::Frame) {
+    chrome = new Chrome(window, layout);
+    if (!bottomPlaced) chrome->makeBottomStrip();
+    if (!menuPlaced) chrome->makeCornerMenu();
+  } else if (!chrome) {
+    throw std::logic_error("a row of the frame's pieces comes before the frame");
+  } else if (kind == Kind::FrameMenu) {
+    chrome->makeCornerMenu();
+  } else {
+    chrome->makeBottomStrip();
+  }
+}
+
+void addDragPieces(Chrome* chrome, const std::vector<QWidget*>& pieces) {
+  if (!pieces.empty() && !chrome) throw std::logic_error("a control moves a window without frame");
+  for (QWidget* piece : pieces) chrome->addDragPiece(piece);
+}
+
+void connect(QObject* made, Kind kind, QObject* context, std::function<void()> handler) {
+  if (kind == Kind::Picture || kind == Kind::Label) {
+    onClick(static_cast<QWidget*>(made), std::move(handler));  // reports errors itself
+    return;
+  }
+  auto slot = reported(std::move(handler));
+  switch (kind) {
+    case Kind::FlatButton:
+    case Kind::DefaultButton:
+      QObject::connect(static_cast<QPushButton*>(made), &QPushButton::clicked, context, slot);
+      break;
+    case Kind::CheckBox:
+      QObject::connect(static_cast<QCheckBox*>(made), &QCheckBox::toggled, context, slot);
+      break;
+    case Kind::Timer:
+      QObject::connect(static_cast<QTimer*>(made), &QTimer::timeout, context, slot);
+      break;
+    default:
+      throw std::logic_error("a handler for a control that has no click");
+  }
+}
+
+QObject* checked(QObject* made, const QMetaObject& type) {
+  if (!made || !made->metaObject()->inherits(&type)) {
+    throw std::logic_error(std::string("the control ") +
+                           (made ? qPrintable(made->objectName()) : "(none)") + " is no " +
+                           type.className());
+  }
+  return made;
+}
+
+}  // namespace detail
 
 void setImage(QLabel* image, const QPixmap& picture) {
   const auto fit = static_cast<Fit>(image->property(kFit).toInt());
@@ -204,39 +410,6 @@ void click(QWidget* w) {
 
 void onPress(QWidget* w, std::function<void(QMouseEvent*)> fn) {
   w->installEventFilter(new ClickFilter(w, nullptr, std::move(fn)));
-}
-
-QLabel* makeImageShownLater(QWidget* parent, const QString& name, const QRect& rect, Fit fit,
-                            const QString& picture) {
-  QLabel* image = makeImage(parent, name, rect, fit);
-  new PictureOnShow(image, picture);
-  return image;
-}
-
-QPushButton* makeFlatButton(QWidget* parent, const ButtonLayout& layout) {
-  auto* b = new FlatButton(layout.text, parent);
-  b->setObjectName(layout.name);
-  b->setGeometry(layout.rect);
-  b->setFlat(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setToolTip(layout.hint);
-  if (layout.font) b->setFont(*layout.font);
-  if (layout.color) setTextColor(b, *layout.color);
-  const QPixmap glyph = layout.glyph.isEmpty() ? QPixmap() : pictureOrNothing(layout.glyph);
-  if (!glyph.isNull()) b->setIcon(QIcon(glyph));
-  if (!layout.glyphSize.isEmpty())
-    b->setIconSize(layout.glyphSize);
-  else if (!glyph.isNull())
-    b->setIconSize(glyph.size());
-  return b;
-}
-
-QTimer* makeTimer(QObject* parent, const QString& name, int interval, bool singleShot) {
-  auto* timer = new QTimer(parent);
-  timer->setObjectName(name);
-  timer->setInterval(interval);
-  timer->setSingleShot(singleShot);
-  return timer;
 }
 
 QString captionFor(const QString& text) {

@@ -11,7 +11,6 @@ namespace ui {
 
 namespace {
 Platform* installed = nullptr;
-bool reportShowing = false;
 
 Platform& desktop() {
   static Platform p;
@@ -73,30 +72,6 @@ ScopedPlatform::ScopedPlatform(Platform* p) : previous_(installed) {
 }
 ScopedPlatform::~ScopedPlatform() {
   installed = previous_;
-}
-
-QString reportText(const QString& message) {
-  if (!message.isEmpty() && message.back().unicode() <= u'.') return message;
-  return message + u'.';
-}
-
-void reportError(const QString& message) {
-  if (reportShowing) return;
-  reportShowing = true;
-  struct Reset {
-    ~Reset() { reportShowing = false; }
-  } reset;
-  platform().errorReport(reportText(message));
-}
-
-void reportCurrentException() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    reportError(QString::fromUtf8(e.what()));
-  } catch (...) {
-    reportError(QStringLiteral("Unknown error"));
-  }
 }
 
 }  // namespace ui

@@ -52,41 +52,4 @@ class ScopedPlatform {
   Platform* previous_;
 };
 
-// The text of a standard error report for `message`: a full stop is appended unless
-// the message already ends in a character whose code is at or below that of ".".
-QString reportText(const QString& message);
-
-// Shows the standard error report for `message`. While one report is showing, further
-// reports are dropped instead of stacking modal boxes on top of each other.
-void reportError(const QString& message);
-
-// Runs `step` and sends any error it raises to the standard error report. This and the
-// application's event notification are the one way errors reach the user uncaught.
-template <class F>
-void runReported(F&& step);
-
-}  // namespace ui
-
-#include <exception>
-#include <stdexcept>
-
-namespace ui {
-void reportCurrentException();
-
-// A slot for a toolkit signal that runs `method` of `object` and sends any error it raises
-// to the standard error report, so that no error unwinds through the toolkit's own code
-// (which is built without clean-up for errors and would leak what it holds).
-template <class T>
-auto reported(T* object, void (T::*method)()) {
-  return [object, method] { runReported([&] { (object->*method)(); }); };
-}
-
-template <class F>
-void runReported(F&& step) {
-  try {
-    step();
-  } catch (...) {
-    reportCurrentException();
-  }
-}
 }  // namespace ui

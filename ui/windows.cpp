@@ -12,7 +12,7 @@
 #include <malloc.h>
 #endif
 
-#include "ui/platform.h"
+#include "ui/report.h"
 
 namespace ui {
 

@@ -51,8 +51,17 @@ void showFor(QWidget* window, QWidget* opener, Keyboard keyboard = Keyboard::Tak
 // start-up size. The allocator otherwise keeps freed memory for later allocations.
 void giveBackMemoryWhenGone(QWidget* window);
 
-// The message window: the program's own notices, an icon chosen by `mode`, two lines of text
-// and one button whose caption the caller chooses.
+// The message window's modes, each naming the icon it shows; any other text shows none.
+namespace mode {
+inline const QString Error = QStringLiteral("error");
+// Spelled "sucess", as the message window has always spelled this mode.
+inline const QString Success = QStringLiteral("sucess");
+inline const QString Information = QStringLiteral("information");
+inline const QString Warning = QStringLiteral("warning");
+}  // namespace mode
+
+// The message window: the program's own notices, an icon chosen by `mode` (ui::mode), two
+// lines of text and one button whose caption the caller chooses.
 class NoticeWindow {
  public:
   virtual ~NoticeWindow() = default;

@@ -45,8 +45,10 @@ QWidget* dialog(const Dialogs& d, const QString& which) {
 // The picture as an image control of that place and fit shows it.
 QImage designed(const QLabel* control, const Picture& p) {
   QWidget holder;
-  QLabel* made = ui::makeImage(&holder, QStringLiteral("made"), control->geometry(), p.fit,
-                               ui::picture(QString::fromLatin1(p.picture)));
+  QLabel* made = ui::make<QLabel>(
+      &holder,
+      {.kind = ui::Kind::Picture, .name = "made", .rect = control->geometry(), .fit = p.fit});
+  ui::setImage(made, ui::picture(QString::fromLatin1(p.picture)));
   return made->pixmap().toImage();
 }
 

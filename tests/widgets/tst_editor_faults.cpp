@@ -27,6 +27,7 @@
 #include "support/folderflushfault.h"
 #include "support/testmain.h"
 #include "tst_editor_fixture.h"
+#include "ui/report.h"
 
 using namespace editor_tests;
 using testing_support::readBytes;

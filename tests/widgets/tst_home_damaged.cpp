@@ -29,6 +29,7 @@
 #include "support/testmain.h"
 #include "support/workdir.h"
 #include "ui/platform.h"
+#include "ui/report.h"
 
 using testing_support::writeBytes;
 

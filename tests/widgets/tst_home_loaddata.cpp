@@ -13,7 +13,7 @@
 #include "store/ioerror.h"
 #include "support/testmain.h"
 #include "tst_home_support.h"
-#include "ui/platform.h"
+#include "ui/report.h"
 
 using home_testing::Home;
 using home_testing::repeated;

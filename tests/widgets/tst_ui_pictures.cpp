@@ -189,8 +189,9 @@ void PicturesTest::shownAtAnySize() {
   QFETCH(QSize, size);
   QFETCH(bool, ready);
   QCOMPARE(QFile::exists(ui::shownPicturePath(name, size)), ready);
-  const std::unique_ptr<QLabel> control(ui::makeImage(nullptr, "image", QRect(QPoint(), size),
-                                                      ui::Fit::Stretch, ui::picture(name, size)));
+  const std::unique_ptr<QLabel> control(ui::make<QLabel>(
+      nullptr, {.kind = ui::Kind::Picture, .name = "image", .rect = QRect(QPoint(), size)}));
+  ui::setImage(control.get(), ui::picture(name, size));
   QImage shown(size, QImage::Format_ARGB32_Premultiplied);
   shown.fill(Qt::transparent);
   control->render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
