@@ -20,7 +20,6 @@ void TQuillnoteForm::createJumpButtons() {
     const QByteArray name = "jump_page_" + QByteArray::number(n);
     QPushButton* b = ui::make<QPushButton>(
         PageSelect, {.kind = ui::Kind::FlatButton, .name = name.constData(), .rect = jumpRect(n)});
-    b->setProperty("tag", n);
     connect(b, &QPushButton::clicked, this, ui::reported([this, n] { PageJump(n); }));
     jump_page[n - 1] = b;
   }
