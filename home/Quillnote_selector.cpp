@@ -32,7 +32,7 @@ void TQuillnoteForm::pg_pages_viewClick() {
   // The captions are taken when the overlay is opened (or closed): an open overlay keeps
   // the descriptions it was opened with.
   for (int n = 1; n <= store::kPages; ++n) {
-    const QString d = page_txt[n - 1]->toolTip();
+    const QString& d = pageabout[n];
     const QString caption = d == store::kDescriptionPlaceholder
                                 ? QStringLiteral("%1. Nothing Here").arg(n)
                                 : QStringLiteral("%1. ").arg(n) + d;

@@ -111,9 +111,10 @@ class TQuillnoteForm : public QWidget {
   // Topic search: one search step over the current language's topic lists; returns the
   // page to show and arms the highlight of the found slot.
   int search(const QString& term);
-  // Enter in the search box (swallowed whether or not a search runs).
-  void SearchBoxKeyPress();
+  // The search button: one search step for the text in the box, when there is one; Enter in
+  // the search box does the same (and is swallowed whether or not a search runs).
   void StartSearchClick();
+  void SearchBoxKeyPress();
   // Hides the search bar; the next search starts at the first match. The box keeps its text.
   void CloseSearchClick();
 
@@ -158,7 +159,9 @@ class TQuillnoteForm : public QWidget {
   store::Bootstrap tree_;
   QString currentLG_;
   int currentpage_ = 0;
-  std::array<QString, store::kPages + 1> pageabout;  // [1..15]: descriptions as last read
+  // [1..15]: the descriptions as last read, which the page numbers' hints, the page dots'
+  // descriptions for screen readers and the page list show.
+  std::array<QString, store::kPages + 1> pageabout;
   // The description file and topic list as last read, and the page whose description the
   // window shows (0: none yet, or the descriptions were read again since).
   store::WatchedLineFile aboutFile_;
