@@ -180,9 +180,9 @@ class TQuillnoteForm : public QWidget {
   QLabel* LanguageTitle = nullptr;
   QLabel* PageTitle = nullptr;
   std::array<QLabel*, store::kPages> pg_button{};  // pg_button_1..15
-  // A hidden picture control outside the window (the design's scratch holder): each mark of
-  // the language and page rows is decoded into it once and then given to every control of
-  // the row (setlanguage, SetPage).
+  // A scratch holder: a hidden picture control outside the window, which each mark of the
+  // language and page rows is put into once as it is decoded, before every control of the
+  // row is given it (setlanguage, SetPage).
   QLabel* temp = nullptr;
   std::array<QLabel*, store::kPages> page_txt{};  // page_txt_1..15
   QLabel* AboutPage = nullptr;
@@ -208,7 +208,7 @@ class TQuillnoteForm : public QWidget {
   std::array<QPushButton*, store::kPages> jump_page{};  // jump_page_1..15
   QLabel* Label1 = nullptr;
 
-  // The timers, named as the design names them:
+  // The timers:
   QTimer* AutoReload = nullptr;  // every half second: LoadData, the page reloaded from disk
   // Once, 10 ms after the window is made: applies the look the theme file names.
   QTimer* TIMERDELAYED = nullptr;
