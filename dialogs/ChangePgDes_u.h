@@ -6,7 +6,8 @@
 
 class QLineEdit;
 
-// TChangePA: "change page about", the design's name for a page's description.
+// TChangePA: "change page about"; "page about" is the program's name for a page's
+// description (AboutPage, pageabout, aboutpages.txt).
 class TChangePA : public QWidget {
   Q_OBJECT
  public:

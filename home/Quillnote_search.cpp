@@ -41,7 +41,7 @@ int TQuillnoteForm::search(const QString& term) {
 }
 
 void TQuillnoteForm::SearchBoxKeyPress() {
-  if (!SearchBox->text().isEmpty()) SetPage(search(SearchBox->text()));
+  StartSearchClick();  // Enter searches as the search button does
 }
 
 void TQuillnoteForm::StartSearchClick() {

@@ -20,7 +20,6 @@ void TQuillnoteForm::createJumpButtons() {
     const QByteArray name = "jump_page_" + QByteArray::number(n);
     QPushButton* b = ui::make<QPushButton>(
         PageSelect, {.kind = ui::Kind::FlatButton, .name = name.constData(), .rect = jumpRect(n)});
-    b->setProperty("tag", n);
     connect(b, &QPushButton::clicked, this, ui::reported([this, n] { PageJump(n); }));
     jump_page[n - 1] = b;
   }
@@ -33,7 +32,7 @@ void TQuillnoteForm::pg_pages_viewClick() {
   // The captions are taken when the overlay is opened (or closed): an open overlay keeps
   // the descriptions it was opened with.
   for (int n = 1; n <= store::kPages; ++n) {
-    const QString d = page_txt[n - 1]->toolTip();
+    const QString& d = pageabout[n];
     const QString caption = d == store::kDescriptionPlaceholder
                                 ? QStringLiteral("%1. Nothing Here").arg(n)
                                 : QStringLiteral("%1. ").arg(n) + d;

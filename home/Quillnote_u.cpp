@@ -501,10 +501,10 @@ void TQuillnoteForm::createPageRow() {
     ui::setImage(d, dot);
     ui::onClick(d, [this, n] { SetPage(n); });
     pg_button[n - 1] = d;
-    // A page is told by its dot, with the description its number's hint shows.
+    // A page is told by its dot, with its description.
     ui::access::choice(
         d, QStringLiteral("Page %1").arg(n), [this, n] { return currentpage_ == n; },
-        [this, n] { return page_txt[n - 1]->toolTip(); });
+        [this, n] { return pageabout[n]; });
   }
   temp = ui::make<QLabel>(this, {.kind = ui::Kind::Picture,
                                  .name = "temp",

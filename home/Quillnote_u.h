@@ -111,9 +111,10 @@ class TQuillnoteForm : public QWidget {
   // Topic search: one search step over the current language's topic lists; returns the
   // page to show and arms the highlight of the found slot.
   int search(const QString& term);
-  // Enter in the search box (swallowed whether or not a search runs).
-  void SearchBoxKeyPress();
+  // The search button: one search step for the text in the box, when there is one; Enter in
+  // the search box does the same (and is swallowed whether or not a search runs).
   void StartSearchClick();
+  void SearchBoxKeyPress();
   // Hides the search bar; the next search starts at the first match. The box keeps its text.
   void CloseSearchClick();
 
@@ -159,7 +160,9 @@ class TQuillnoteForm : public QWidget {
   store::Bootstrap tree_;
   QString currentLG_;
   int currentpage_ = 0;
-  std::array<QString, store::kPages + 1> pageabout;  // [1..15]: descriptions as last read
+  // [1..15]: the descriptions as last read, which the page numbers' hints, the page dots'
+  // descriptions for screen readers and the page list show.
+  std::array<QString, store::kPages + 1> pageabout;
   // The description file and topic list as last read, and the page whose description the
   // window shows (0: none yet, or the descriptions were read again since).
   store::WatchedLineFile aboutFile_;
@@ -178,9 +181,9 @@ class TQuillnoteForm : public QWidget {
   QLabel* LanguageTitle = nullptr;
   QLabel* PageTitle = nullptr;
   std::array<QLabel*, store::kPages> pg_button{};  // pg_button_1..15
-  // A hidden picture control outside the window (the design's scratch holder): each mark of
-  // the language and page rows is decoded into it once and then given to every control of
-  // the row (setlanguage, SetPage).
+  // A scratch holder: a hidden picture control outside the window, which each mark of the
+  // language and page rows is put into once as it is decoded, before every control of the
+  // row is given it (setlanguage, SetPage).
   QLabel* temp = nullptr;
   std::array<QLabel*, store::kPages> page_txt{};  // page_txt_1..15
   QLabel* AboutPage = nullptr;
@@ -206,7 +209,7 @@ class TQuillnoteForm : public QWidget {
   std::array<QPushButton*, store::kPages> jump_page{};  // jump_page_1..15
   QLabel* Label1 = nullptr;
 
-  // The timers, named as the design names them:
+  // The timers:
   QTimer* AutoReload = nullptr;  // every half second: LoadData, the page reloaded from disk
   // Once, 10 ms after the window is made: applies the look the theme file names.
   QTimer* TIMERDELAYED = nullptr;

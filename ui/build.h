@@ -92,7 +92,7 @@ class Keep {
 template <class W = NoWindow>
 struct Row {
   Kind kind;
-  const char* name = "";  // the object name, by which the design and the tests know it
+  const char* name = "";  // the object name (tests find controls by it)
   // Left, top, width, height in its parent. A label of zero width or height is sized to its
   // text from the top-left corner (of zero width alone, it keeps the height).
   QRect rect = {};

@@ -91,8 +91,8 @@ class Chrome : public QObject {
   QLabel* CloseMN = nullptr;  // null until makeCornerMenu, and unless layout.minimise
   QMenu* MenuCL = nullptr;    // likewise
 
-  // The bottom strip's drag, in the names the design gives it: whether a drag is under way,
-  // the pointer's place on the screen when it began, and the strip's top-left corner then.
+  // The bottom strip's drag: whether one is under way, the pointer's place on the screen
+  // when it began, and the strip's top-left corner then.
   bool beginsize = false;
   QPoint FMouseDownLocation;
   QPoint Pos1;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # First and second start of the real program in an empty folder, on a virtual X display:
 # the window appears where it should, the data tree is created with its placeholder files,
-# the "x" ends the program with status 0, and a second start changes nothing on disk.
+# the "x" ends the program with status 0, and a second start, its reloads included, changes
+# nothing on disk.
 # Usage: startup.sh <path-to-quillnote>; the screenshot of the first start goes beside the
 # program, or to QUILLNOTE_SCREENSHOT when set.
 set -euo pipefail
@@ -65,18 +66,26 @@ start
 geometry="$(xwininfo -id "$wid" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{print x","y","w","h}')"
 [ "$geometry" = "365,189,550,645" ] || fail "window at $geometry, expected 550x645 centred"
-sleep 1  # a couple of half-second reloads
 # The window carries the program's icon in the sizes window lists and switchers ask for.
 window_icons="$(xprop -id "$wid" _NET_WM_ICON | { grep -o 'Icon ([0-9]* x [0-9]*)' || true; } |
   tr '\n' ' ')"
 [ "$window_icons" = "Icon (16 x 16) Icon (32 x 32) Icon (48 x 48) Icon (64 x 64) " ] ||
   fail "window icons: '$window_icons'"
-import -window root "$shot"
-# Selected language circle and page dot are white discs; the topic area shows the wallpaper.
-for probe in "265,106" "62,174"; do
-  colour="$(convert "$shot" -format "%[hex:p{$((365 + ${probe%,*})),$((189 + ${probe#*,}))}]" info:)"
-  [ "$colour" = "FFFFFF" ] || fail "pixel $probe of the window is $colour, not white"
+# The selected language circle and page dot show as white discs, once the first page is
+# shown: the screen is photographed until they do, for up to 30 seconds.
+probes() {
+  local probe
+  for probe in "265,106" "62,174"; do
+    convert "$shot" -format "%[hex:p{$((365 + ${probe%,*})),$((189 + ${probe#*,}))}] " info:
+  done
+}
+for _ in $(seq 300); do
+  import -window root "$shot"
+  [ "$(probes)" = "FFFFFF FFFFFF " ] && break
+  sleep 0.1
 done
+[ "$(probes)" = "FFFFFF FFFFFF " ] ||
+  fail "the selected circle and dot (pixels 265,106 and 62,174) are $(probes)instead of white"
 close_with_x
 
 # The tree of a first start.
@@ -99,13 +108,33 @@ for lang in "${languages[@]}"; do
   done
 done
 
-# A second start finds everything in place and changes nothing.
-before="$(manifest)"
+# A second start finds everything in place and changes nothing, and neither do the
+# half-second reloads: the test sees one at work, showing a description it writes meanwhile,
+# which stays as the test wrote it. In the dark look, which the window shows before it
+# applies the saved look, the description's place changes only with its text.
+printf 'dark\r\n' >Data/options.dat
+about_file="Data/Lg_Delphi/aboutpages.txt"
+before="$(manifest | grep -vF "$about_file")"
 start
-sleep 1
+# The description shown under "About This Page" (537 x 23 at 0,229 of the window).
+about_shown() {
+  import -window "$wid" png:- | convert - -crop 537x23+0+229 +repage rgb:- | md5sum
+}
+shown="$(about_shown)"
+described() {
+  printf 'Reloaded\r\n'
+  for _ in $(seq 14); do printf 'click to edit page description\r\n'; done
+}
+described >"$about_file"
+for _ in $(seq 300); do
+  [ "$(about_shown)" != "$shown" ] && break
+  sleep 0.1
+done
+[ "$(about_shown)" != "$shown" ] || fail "no reload showed the new description within 30 seconds"
 close_with_x
-after="$(manifest)"
+after="$(manifest | grep -vF "$about_file")"
 [ "$before" = "$after" ] || fail "the second start changed the tree: $(diff <(echo "$before") <(echo "$after"))"
+[ "$(described | sha256sum)" = "$(sha256sum <"$about_file")" ] || fail "$about_file was rewritten"
 
 echo "PASS: window 550x645 centred, tree created, clean exit twice, second start changed nothing"
 echo "Screenshot: $shot"

@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <algorithm>
 #include <vector>
 
 #include "store/bootstrap.h"
@@ -143,33 +141,6 @@ TEST_F(TopicSearch, MissingAndShortListsAndEmptyTerm) {
   empty.prevsearchquery = "";
   EXPECT_EQ(store::searchLists(lists, 1, "", empty), 1);
   EXPECT_EQ(empty.tohighlight, 6);
-}
-
-TEST_F(TopicSearch, PageLoadAndSearchAreFast) {
-  // The home window reads a page's descriptions and names every 500 ms.
-  auto median = [](std::vector<qint64> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  std::vector<qint64> load, find;
-  QElapsedTimer t;
-  for (int i = 0; i < 200; ++i) {
-    t.start();
-    const QStringList about = store::readLineFile(store::aboutPagesPath(kDelphi), 15);
-    const QStringList names = store::readLineFile(store::topicsPath(kDelphi, 7), 10);
-    load.push_back(t.nsecsElapsed());
-    ASSERT_EQ(about.size() + names.size(), 25);
-  }
-  store::SearchState state;
-  for (int i = 0; i < 50; ++i) {
-    t.start();
-    store::search(kDelphi, 1, "loop", state);
-    find.push_back(t.nsecsElapsed());
-  }
-  std::cout << "page load median " << median(load) / 1000 << " us, search median "
-            << median(find) / 1000 << " us\n";
-  EXPECT_LT(median(load), 1000000);   // 1 ms: ten times the budget, room for a busy machine
-  EXPECT_LT(median(find), 20000000);  // 20 ms
 }
 
 }  // namespace

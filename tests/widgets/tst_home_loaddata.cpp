@@ -112,7 +112,7 @@ void HomeLoadDataTest::topicListAsFound() {
   QCOMPARE(names, captions);
   QVERIFY(h.platform.errors.isEmpty());
   // The reload shows the same; the file is never rewritten by reading it.
-  QVERIFY(h.waitTicks(1));
+  h.reload();
   names.clear();
   for (int k = 1; k <= 10; ++k) names << h.form.topicCaption(k);
   QCOMPARE(names, captions);
@@ -147,7 +147,7 @@ void HomeLoadDataTest::missingFolders() {
   QCOMPARE(h.hints(), numbered("about ", 15));
   QVERIFY(h.platform.errors.isEmpty());
   // Nothing is recreated behind the user's back.
-  QVERIFY(h.waitTicks(1));
+  h.reload();
   QCOMPARE(QFileInfo(removed).exists(), !folder);
 }
 
@@ -156,7 +156,7 @@ void HomeLoadDataTest::deletedDescriptionsStayShown() {
   testing_support::writeBytes(kAbout, home_testing::crlf(numbered("Generics ", 15)));
   QTRY_COMPARE(h.label("AboutPage")->text(), QStringLiteral("Generics 1"));
   QVERIFY(QFile::remove(kAbout));
-  QVERIFY(h.waitTicks(2));
+  h.reload(2);
   QCOMPARE(h.label("AboutPage")->text(), QStringLiteral("Generics 1"));
   QCOMPARE(h.hints(), numbered("Generics ", 15));
   // Another page shows its description as last read.
@@ -204,27 +204,27 @@ void HomeLoadDataTest::unreadableListIsReportedOnce() {
   QCOMPARE(h.topic(1)->text(), QStringLiteral("Loops"));
 
   // Dismissed, and the list is still unreadable: the reloads that follow say nothing more.
-  QVERIFY(h.waitTicks(4));
+  h.reload(4);
   QCOMPARE(h.platform.errors.size(), 1);
 
   // The user chooses the page again: told once more, once.
   QTest::mouseClick(h.label("pg_button_2"), Qt::LeftButton);
   QTest::mouseClick(h.label("pg_button_1"), Qt::LeftButton);
   QCOMPARE(h.platform.errors, QStringList({expected, expected}));
-  QVERIFY(h.waitTicks(3));
+  h.reload(3);
   QCOMPARE(h.platform.errors.size(), 2);
 
   // Readable again: shown by the next reload, and no more reports.
   QVERIFY(QFile::remove(kTopics));
   testing_support::writeBytes(kTopics, "Loops again\r\n");
   QTRY_COMPARE(h.topic(1)->text(), QStringLiteral("Loops again"));
-  QVERIFY(h.waitTicks(2));
+  h.reload(2);
   QCOMPARE(h.platform.errors.size(), 2);
 
   // Unreadable once more, after a read succeeded: a new failure, told once.
   QVERIFY(replaceBySocket(kTopics));
   QTRY_COMPARE(h.platform.errors.size(), 3);
-  QVERIFY(h.waitTicks(3));
+  h.reload(3);
   QCOMPARE(h.platform.errors.size(), 3);
 }
 

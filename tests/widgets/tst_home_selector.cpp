@@ -61,7 +61,6 @@ void HomeSelectorTest::overlayControls() {
     QVERIFY(b);
     QCOMPARE(b->parentWidget(), selector);
     QCOMPARE(b->geometry(), QRect(19, 53 + 25 * (n - 1), 390, 22));
-    QCOMPARE(b->property("tag").toInt(), n);
     QVERIFY(b->isFlat());
   }
   QCOMPARE(title->parentWidget(), selector);
@@ -124,6 +123,12 @@ void HomeSelectorTest::jumpShowsPageAndCloses() {
   QCOMPARE(h.topic(1)->text(), QStringLiteral("Streams"));
   QCOMPARE(h.label("page_txt_9")->palette().color(QPalette::WindowText), ui::rgb::Black);
   QCOMPARE(h.label("page_txt_1")->palette().color(QPalette::WindowText), ui::rgb::White);
+  // Each button goes to its own page.
+  for (int n = 1; n <= 15; ++n) {
+    click(h.label("pg_pages_view"));
+    click(h.child<QPushButton>(QStringLiteral("jump_page_%1").arg(n)));
+    QCOMPARE(h.form.currentpage(), n);
+  }
 }
 
 void HomeSelectorTest::backdropCloses() {

@@ -55,6 +55,12 @@ struct Home {
     for (int n = 1; n <= 15; ++n) out << label(QStringLiteral("page_txt_%1").arg(n))->toolTip();
     return out;
   }
+  // Runs the half-second reload `times` times at once, as ticks of its timer do: the
+  // timer's signal runs the handler the window connected to it, without waiting.
+  void reload(int times = 1) {
+    for (int i = 0; i < times; ++i)
+      QVERIFY(QMetaObject::invokeMethod(child<QTimer>("AutoReload"), "timeout"));
+  }
   // Waits until `count` more reloads have run.
   bool waitTicks(int count, int timeoutMs = 5000) {
     const int target = ticks + count;
