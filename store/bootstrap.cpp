@@ -99,7 +99,8 @@ std::exception_ptr Bootstrap::takeError() {
 
 void Bootstrap::makeRest() {
   try {
-    for (const QString& key : later_) {
+    // Read, never changed, by the window's thread too (makeReady).
+    for (const QString& key : std::as_const(later_)) {
       makeLanguage(key);
       const std::lock_guard<std::mutex> lock(madeLock_);
       ++made_;
