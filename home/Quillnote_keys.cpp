@@ -10,8 +10,6 @@
 #include "home/HomeParts.h"
 #include "home/Quillnote_u.h"
 
-#include "ui/build.h"
-#include "ui/pictures.h"
 #include "ui/report.h"
 
 void TQuillnoteForm::Option1ImageClick() {

@@ -5,7 +5,6 @@
 #include "home/HomeParts.h"
 #include "home/Quillnote_u.h"
 
-#include "ui/build.h"
 #include "ui/look.h"
 #include "ui/report.h"
 

@@ -4,7 +4,6 @@
 #include "home/Quillnote_u.h"
 
 #include "ui/build.h"
-#include "ui/look.h"
 #include "ui/report.h"
 
 namespace {
