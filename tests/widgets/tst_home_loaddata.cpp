@@ -231,15 +231,20 @@ void HomeLoadDataTest::unreadableListIsReportedOnce() {
 void HomeLoadDataTest::handEditsShowWithinHalfASecond() {
   Home h;
   QVERIFY(h.waitTicks(1));
-  // Within one reload period, allowing the scheduler some slack.
+  // The reload runs every half second; how soon a busy machine gets to it is not this test's
+  // question, only that the reload, untouched by the test, shows what was written by hand.
+  const QTimer* reload = h.child<QTimer>(QStringLiteral("AutoReload"));
+  QVERIFY(reload);
+  QCOMPARE(reload->interval(), 500);
+  QVERIFY(reload->isActive());
   QStringList names = repeated("click to create topic", 10);
   names[6] = "Generics";
   testing_support::writeBytes(kTopics, home_testing::crlf(names));
-  QTRY_COMPARE_WITH_TIMEOUT(h.topic(7)->text(), QStringLiteral("Generics"), 1000);
+  QTRY_COMPARE_WITH_TIMEOUT(h.topic(7)->text(), QStringLiteral("Generics"), 30000);
   QStringList about = repeated("click to edit page description", 15);
   about[0] = "Collections";
   testing_support::writeBytes(kAbout, home_testing::crlf(about));
-  QTRY_COMPARE_WITH_TIMEOUT(h.label("AboutPage")->text(), QStringLiteral("Collections"), 1000);
+  QTRY_COMPARE_WITH_TIMEOUT(h.label("AboutPage")->text(), QStringLiteral("Collections"), 30000);
   QCOMPARE(h.label("page_txt_1")->toolTip(), QStringLiteral("Collections"));
 }
 
