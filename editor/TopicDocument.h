@@ -1,0 +1,86 @@
+// The topic an editor window shows, as a document: the text last read or saved, the topic
+// file as last seen, and the rules that decide whether and what a save writes. No widgets:
+// the window shows the text, keeps the topic's path, and turns each outcome into its notices
+// and questions.
+//
+// The rules:
+// - A file that exists but could not be read is never written over: its text was never seen.
+// - A file changed on disk since it was last read or written here (by another window or
+//   program: written, replaced, created or deleted) is replaced only when the user chose to
+//   replace it; an auto-save never replaces it.
+// - Unedited, the text is written back exactly as it was read, whatever the memo made of it.
+// - Auto-save and the question before closing write only edited text: a window with nothing
+//   new must not put its older text over a later save of the same topic from another window.
+#pragma once
+
+#include <QString>
+
+#include "store/filestamp.h"
+
+namespace editor {
+
+class TopicDocument {
+ public:
+  // What asked for a save.
+  enum class Trigger {
+    User,     // the Save button or Ctrl+S
+    Auto,     // the auto-save timer
+    Close,    // Yes to the question before a window with unsaved changes closes
+    Replace,  // the user, asked after ChangedOnDisk, chose to replace the file
+  };
+
+  struct Outcome {
+    enum class Kind {
+      Saved,          // the text is on disk and is the new last-saved text
+      NothingToSave,  // unedited text on an auto-save or a close: nothing was written
+      Unreadable,     // the file could not be read when opened: nothing was written
+      ChangedOnDisk,  // the file changed on disk meanwhile: nothing was written
+      Failed,         // the write failed: the old file is whole
+    };
+    Kind kind = Kind::Saved;
+    // Unreadable: why the file could not be read; Failed: why it could not be written.
+    QString message;
+  };
+
+  // Reads the topic file at `path`. A missing file opens empty; so does one that cannot be
+  // read, which is then never written over (unreadable() says why).
+  void open(const QString& path);
+
+  // Saves `text` ('\n' between lines), or when not `edited` the last-saved text, to the topic
+  // file at `path` (the one opened) as the rules above allow. A file at `path` that is not the
+  // one last seen counts as changed on disk. On Saved the text written becomes the last-saved text;
+  // on any other outcome nothing the document holds changes, except that a text written but not
+  // flushed to disk (Failed) is then what the file holds: the next save writes it again without
+  // taking the file for one changed elsewhere. Never throws for a file that cannot be written.
+  Outcome save(const QString& path, const QString& text, bool edited, Trigger trigger);
+
+  // What reading the file again gave (readAgain).
+  struct ReadAgain {
+    bool read = false;    // false: still unreadable, and nothing changed
+    QString text;         // the text to show: the text read, then what was typed below it
+    bool edited = false;  // whether that text differs from the last-saved one
+  };
+  // Reads the file at `path` that could not be read when it was opened. Read (or missing by now),
+  // its text becomes the last-saved text, and what was `typed` meanwhile follows it, edited; still
+  // unreadable, unreadable() gives the new reason.
+  ReadAgain readAgain(const QString& path, const QString& typed);
+
+  // The text as last read or saved: what Restore brings back.
+  const QString& lastSaved() const { return lastSaved_; }
+  // Why the file could not be read when opened (or read again); empty when it was read.
+  const QString& unreadable() const { return unreadable_; }
+
+ private:
+  QString lastSaved_;
+  store::FileStamp stamp_;  // the file as last read or written here
+  QString unreadable_;
+
+  // Takes what reading the file gave: its text, its stamp, and why it could not be read.
+  void take(const QString& text, const store::FileStamp& stamp, int error);
+  // Writes `text`, unless the file changed on disk since it was last read or written here
+  // and `replace` is false. Returns whether it wrote; throws IoError as store::saveTopic does.
+  // The one place that compares the file with what this document last saw.
+  bool writeUnlessChanged(const QString& path, const QString& text, bool replace);
+};
+
+}  // namespace editor

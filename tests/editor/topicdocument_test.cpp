@@ -1,0 +1,305 @@
+// The editor's document: what a save writes, and what it refuses to write, for each state
+// of the topic file when it was opened, each change made on disk since, edited text or not,
+// and each thing that asks for a save. No window and no display.
+#include "editor/TopicDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <functional>
+#include <vector>
+
+#include "store/ioerror.h"
+#include "store/store_test_util.h"
+#include "support/folderflushfault.h"
+#include "support/workdir.h"
+
+using editor::TopicDocument;
+using testing_support::readBytes;
+using testing_support::WorkDir;
+using testing_support::writeBytes;
+using Kind = TopicDocument::Outcome::Kind;
+using Trigger = TopicDocument::Trigger;
+
+namespace {
+
+const QString kTopic = QStringLiteral("topic.txt");
+// A topic written by another editor: no byte-order mark, so a save here (which writes one)
+// shows on disk even when it writes the same text back.
+const QByteArray kOldBytes = "old\r\ntext";
+const QString kOldText = QStringLiteral("old\ntext");
+// What another window or program writes meanwhile.
+const QByteArray kTheirBytes = "\xEF\xBB\xBFtheirs, written later";
+// What the memo holds. Unedited, it stands for the memo's own version of the text read (the
+// memo turns some characters into others): a save must not write it.
+const QString kMemoText = QStringLiteral("typed\nhere");
+const QByteArray kMemoBytes = "\xEF\xBB\xBFtyped\r\nhere";
+const QByteArray kOldSaved = "\xEF\xBB\xBFold\r\ntext";
+
+// What is at the topic's path: its bytes, or what stands in for a file.
+QByteArray onDisk(const QString& path = kTopic) {
+  const QFileInfo info(path);
+  if (info.isDir()) return "<folder>";
+  if (!info.exists()) return "<missing>";
+  return readBytes(path);
+}
+
+enum class AtOpen { Readable, Unreadable, Missing };
+enum class Since { Nothing, Written, Deleted, ReadableNow };
+
+void prepare(AtOpen at) {
+  if (at == AtOpen::Readable) writeBytes(kTopic, kOldBytes);
+  // A folder in the file's place cannot be read, even by the administrator.
+  if (at == AtOpen::Unreadable) {
+    ASSERT_TRUE(QDir().mkdir(kTopic));
+  }
+}
+
+void change(Since since) {
+  if (since == Since::Nothing) return;
+  if (QFileInfo(kTopic).isDir()) {
+    ASSERT_TRUE(QDir().rmdir(kTopic));
+  }
+  if (since == Since::Deleted) {
+    ASSERT_TRUE(QFile::remove(kTopic));
+  } else {
+    writeBytes(kTopic, kTheirBytes);
+  }
+}
+
+struct SaveCase {
+  const char* name;
+  AtOpen at;
+  Since since;
+  bool edited;
+  Trigger trigger;
+  Kind outcome;
+  QByteArray after;  // onDisk() after the save
+};
+
+TEST(TopicDocument, SavesOnlyWhatTheRulesAllow) {
+  const std::vector<SaveCase> cases = {
+      // Nothing changed on disk.
+      {"edited, saved", AtOpen::Readable, Since::Nothing, true, Trigger::User, Kind::Saved,
+       kMemoBytes},
+      {"unedited, saved: the text as read", AtOpen::Readable, Since::Nothing, false, Trigger::User,
+       Kind::Saved, kOldSaved},
+      {"edited, auto-saved", AtOpen::Readable, Since::Nothing, true, Trigger::Auto, Kind::Saved,
+       kMemoBytes},
+      {"unedited, auto-save writes nothing", AtOpen::Readable, Since::Nothing, false, Trigger::Auto,
+       Kind::NothingToSave, kOldBytes},
+      {"edited, saved on closing", AtOpen::Readable, Since::Nothing, true, Trigger::Close,
+       Kind::Saved, kMemoBytes},
+      {"unedited, closing writes nothing", AtOpen::Readable, Since::Nothing, false, Trigger::Close,
+       Kind::NothingToSave, kOldBytes},
+      // Another window or program wrote the file meanwhile.
+      {"written elsewhere, saved", AtOpen::Readable, Since::Written, true, Trigger::User,
+       Kind::ChangedOnDisk, kTheirBytes},
+      {"written elsewhere, auto-saved", AtOpen::Readable, Since::Written, true, Trigger::Auto,
+       Kind::ChangedOnDisk, kTheirBytes},
+      {"written elsewhere, saved on closing", AtOpen::Readable, Since::Written, true,
+       Trigger::Close, Kind::ChangedOnDisk, kTheirBytes},
+      {"written elsewhere, unedited, saved", AtOpen::Readable, Since::Written, false, Trigger::User,
+       Kind::ChangedOnDisk, kTheirBytes},
+      {"written elsewhere, replaced", AtOpen::Readable, Since::Written, true, Trigger::Replace,
+       Kind::Saved, kMemoBytes},
+      {"written elsewhere, unedited, replaced", AtOpen::Readable, Since::Written, false,
+       Trigger::Replace, Kind::Saved, kOldSaved},
+      {"deleted elsewhere, saved", AtOpen::Readable, Since::Deleted, true, Trigger::User,
+       Kind::ChangedOnDisk, "<missing>"},
+      {"deleted elsewhere, auto-saved", AtOpen::Readable, Since::Deleted, true, Trigger::Auto,
+       Kind::ChangedOnDisk, "<missing>"},
+      {"deleted elsewhere, replaced", AtOpen::Readable, Since::Deleted, true, Trigger::Replace,
+       Kind::Saved, kMemoBytes},
+      // A topic not written yet.
+      {"new topic, saved", AtOpen::Missing, Since::Nothing, true, Trigger::User, Kind::Saved,
+       kMemoBytes},
+      {"new topic, unedited, saved", AtOpen::Missing, Since::Nothing, false, Trigger::User,
+       Kind::Saved, "\xEF\xBB\xBF"},
+      {"new topic, unedited, auto-save writes nothing", AtOpen::Missing, Since::Nothing, false,
+       Trigger::Auto, Kind::NothingToSave, "<missing>"},
+      {"new topic created elsewhere, saved", AtOpen::Missing, Since::Written, true, Trigger::User,
+       Kind::ChangedOnDisk, kTheirBytes},
+      {"new topic created elsewhere, auto-saved", AtOpen::Missing, Since::Written, true,
+       Trigger::Auto, Kind::ChangedOnDisk, kTheirBytes},
+      {"new topic created elsewhere, replaced", AtOpen::Missing, Since::Written, true,
+       Trigger::Replace, Kind::Saved, kMemoBytes},
+      // A topic that could not be read is never written over, whoever asks.
+      {"unreadable, saved", AtOpen::Unreadable, Since::Nothing, true, Trigger::User,
+       Kind::Unreadable, "<folder>"},
+      {"unreadable, unedited, saved", AtOpen::Unreadable, Since::Nothing, false, Trigger::User,
+       Kind::Unreadable, "<folder>"},
+      {"unreadable, auto-saved", AtOpen::Unreadable, Since::Nothing, true, Trigger::Auto,
+       Kind::Unreadable, "<folder>"},
+      {"unreadable, saved on closing", AtOpen::Unreadable, Since::Nothing, true, Trigger::Close,
+       Kind::Unreadable, "<folder>"},
+      {"unreadable, replaced", AtOpen::Unreadable, Since::Nothing, true, Trigger::Replace,
+       Kind::Unreadable, "<folder>"},
+      {"unreadable, readable by now but not read, replaced", AtOpen::Unreadable, Since::ReadableNow,
+       true, Trigger::Replace, Kind::Unreadable, kTheirBytes},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDir dir;
+    prepare(c.at);
+    TopicDocument doc;
+    doc.open(kTopic);
+    const QString opened = c.at == AtOpen::Readable ? kOldText : QString();
+    EXPECT_EQ(doc.lastSaved(), opened);
+    EXPECT_EQ(doc.unreadable().isEmpty(), c.at != AtOpen::Unreadable);
+    change(c.since);
+
+    const TopicDocument::Outcome outcome = doc.save(kTopic, kMemoText, c.edited, c.trigger);
+    EXPECT_EQ(outcome.kind, c.outcome);
+    EXPECT_EQ(outcome.message,
+              c.outcome == Kind::Unreadable ? QStringLiteral("File access denied") : QString());
+    EXPECT_EQ(onDisk(), c.after);
+    // The last-saved text (what Restore brings back) moves only with a save.
+    EXPECT_EQ(doc.lastSaved(), c.outcome == Kind::Saved && c.edited ? kMemoText : opened);
+    EXPECT_EQ(
+        QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+        c.after == "<missing>" ? 0 : 1);  // no temporary file left
+  }
+}
+
+TEST(TopicDocument, SavesAgainAfterItsOwnSaveAndNoticesTheNextChange) {
+  WorkDir dir;
+  writeBytes(kTopic, kOldBytes);
+  TopicDocument doc;
+  doc.open(kTopic);
+  EXPECT_EQ(doc.save(kTopic, QStringLiteral("first"), true, Trigger::User).kind, Kind::Saved);
+  // Its own write is no change made elsewhere.
+  EXPECT_EQ(doc.save(kTopic, QStringLiteral("second"), true, Trigger::Auto).kind, Kind::Saved);
+  EXPECT_EQ(onDisk(), QByteArray("\xEF\xBB\xBFsecond"));
+  writeBytes(kTopic, kTheirBytes);
+  EXPECT_EQ(doc.save(kTopic, QStringLiteral("third"), true, Trigger::Auto).kind,
+            Kind::ChangedOnDisk);
+  EXPECT_EQ(doc.save(kTopic, QStringLiteral("third"), true, Trigger::Replace).kind, Kind::Saved);
+  // Replaced, the file is this document's own again.
+  EXPECT_EQ(doc.save(kTopic, QStringLiteral("fourth"), true, Trigger::Auto).kind, Kind::Saved);
+  EXPECT_EQ(onDisk(), QByteArray("\xEF\xBB\xBF"
+                                 "fourth"));
+  EXPECT_EQ(doc.lastSaved(), QStringLiteral("fourth"));
+}
+
+struct FailCase {
+  const char* name;
+  std::function<void()> damage;  // after the topic "old\ntext" was opened
+  QString path;                  // where the document's file is
+  QString message;
+  QByteArray after;
+};
+
+TEST(TopicDocument, AFailedWriteKeepsTheOldFileAndTheLastSavedText) {
+  const QString inPage = QStringLiteral("page/topic.txt");
+  const std::vector<FailCase> cases = {
+      {"page folder deleted",
+       [&] { ASSERT_TRUE(QDir(QStringLiteral("page")).removeRecursively()); }, inPage,
+       QStringLiteral("File not found"), "<missing>"},
+      {"folder where the file goes",
+       [&] {
+         ASSERT_TRUE(QFile::remove(inPage));
+         ASSERT_TRUE(QDir().mkdir(inPage));
+       },
+       inPage, QStringLiteral("File access denied"), "<folder>"},
+      // No one, not even the administrator, may create files in /sys.
+      {"folder nobody may write", [] {}, QStringLiteral("/sys/quillnote-topic.txt"),
+       QStringLiteral("File access denied"), "<missing>"},
+  };
+  for (const FailCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDir dir;
+    ASSERT_TRUE(QDir().mkdir(QStringLiteral("page")));
+    writeBytes(inPage, kOldBytes);
+    TopicDocument doc;
+    doc.open(c.path);
+    const QString opened = doc.lastSaved();
+    c.damage();
+    // Replacing, as the user may choose once the file changed on disk: the write itself fails.
+    const TopicDocument::Outcome outcome = doc.save(c.path, kMemoText, true, Trigger::Replace);
+    EXPECT_EQ(outcome.kind, Kind::Failed);
+    EXPECT_EQ(outcome.message, c.message);
+    EXPECT_EQ(doc.lastSaved(), opened);
+    EXPECT_EQ(onDisk(c.path), c.after);
+  }
+}
+
+// The new text is in place but its folder could not be flushed, so a power loss could still
+// bring the old text back: the save failed, and the next save writes and flushes again
+// without taking the file for one changed elsewhere.
+TEST(TopicDocument, AnUnflushedSaveFailsAndTheNextOneWritesAgain) {
+  WorkDir dir;
+  writeBytes(kTopic, kOldBytes);
+  TopicDocument doc;
+  doc.open(kTopic);
+  {
+    testing_support::FolderFlushFault fault(EIO);
+    const TopicDocument::Outcome outcome = doc.save(kTopic, kMemoText, true, Trigger::User);
+    EXPECT_EQ(outcome.kind, Kind::Failed);
+    EXPECT_EQ(outcome.message, store::IoError(store::codeFromErrno(EIO)).message());
+  }
+  EXPECT_EQ(doc.lastSaved(), kOldText);
+  EXPECT_EQ(doc.save(kTopic, kMemoText, true, Trigger::Auto).kind, Kind::Saved);
+  EXPECT_EQ(onDisk(), kMemoBytes);
+  EXPECT_EQ(doc.lastSaved(), kMemoText);
+}
+
+struct ReadAgainCase {
+  const char* name;
+  std::function<void()> lift;  // what happens to the folder in the file's place
+  QString typed;
+  bool read;
+  QString shown;
+  bool edited;
+  QString lastSaved;  // after reading again
+};
+
+// A topic that could not be read when opened is read again on request. Read, its text is the
+// last-saved one with what was typed below it, and the next save writes them; while the fault
+// lasts, nothing changes.
+TEST(TopicDocument, AnUnreadableTopicIsReadAgain) {
+  const QString typed = QStringLiteral("typed meanwhile");
+  const auto nowReadable = [] {
+    ASSERT_TRUE(QDir().rmdir(kTopic));
+    writeBytes(kTopic, "\xEF\xBB\xBFon disk\r\nsecond line");
+  };
+  const QString read = QStringLiteral("on disk\nsecond line");
+  const std::vector<ReadAgainCase> cases = {
+      {"still unreadable", [] {}, typed, false, QString(), false, QString()},
+      {"readable, typed", nowReadable, typed, true, read + u'\n' + typed, true, read},
+      {"readable, nothing typed", nowReadable, QString(), true, read, false, read},
+      {"missing by now, typed", [] { ASSERT_TRUE(QDir().rmdir(kTopic)); }, typed, true, typed, true,
+       QString()},
+  };
+  for (const ReadAgainCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkDir dir;
+    ASSERT_TRUE(QDir().mkdir(kTopic));
+    TopicDocument doc;
+    doc.open(kTopic);
+    c.lift();
+    const QByteArray before = onDisk();
+    const TopicDocument::ReadAgain again = doc.readAgain(kTopic, c.typed);
+    EXPECT_EQ(again.read, c.read);
+    EXPECT_EQ(again.text, c.shown);
+    EXPECT_EQ(again.edited, c.edited);
+    EXPECT_EQ(onDisk(), before);
+    EXPECT_EQ(doc.unreadable().isEmpty(), c.read);
+    EXPECT_EQ(doc.lastSaved(), c.lastSaved);
+
+    const TopicDocument::Outcome outcome = doc.save(kTopic, again.text, true, Trigger::User);
+    if (!c.read) {
+      EXPECT_EQ(outcome.kind, Kind::Unreadable);
+      EXPECT_EQ(onDisk(), "<folder>");
+      continue;
+    }
+    EXPECT_EQ(outcome.kind, Kind::Saved);
+    EXPECT_EQ(doc.lastSaved(), c.shown);
+    EXPECT_EQ(onDisk(), "\xEF\xBB\xBF" + c.shown.toUtf8().replace("\n", "\r\n"));
+  }
+}
+
+}  // namespace
