@@ -12,8 +12,6 @@
 
 #include "editor/EditorParts.h"
 #include "editor/Editor_u.h"
-#include "store/ioerror.h"
-#include "store/topicfile.h"
 #include "ui/platform.h"
 #include "ui/windows.h"
 
@@ -45,17 +43,23 @@ bool TEditorForm::unsaved() const {
 }
 
 bool TEditorForm::SaveText() {
-  return saveTopicFile(false);
+  return saveTopicFile(editor::TopicDocument::Trigger::User);
 }
 
-bool TEditorForm::saveTopicFile(bool automatic) {
-  const QString path = topicPath();
+bool TEditorForm::saveTopicFile(editor::TopicDocument::Trigger trigger) {
+  using Kind = editor::TopicDocument::Outcome::Kind;
+  using Trigger = editor::TopicDocument::Trigger;
+  const bool automatic = trigger == Trigger::Auto;
   // What an auto-save tells comes while the user may be typing: it must not take the keys.
   const ui::Keyboard keyboard = automatic ? ui::Keyboard::Leave : ui::Keyboard::Take;
-  if (!unreadable_.isEmpty()) {
-    // The file holds text this window never showed: it is not written over. Asked by the
-    // user, the window offers to read it now; what was typed stays, below the text read.
-    if (!automatic && ask(kReadAgainQuestion.arg(unreadable_), false) == ui::Answer::Yes) {
+  const bool edited = unsaved();
+  // Unedited, the document writes back the text as it was read, not the memo's.
+  const QString text = edited ? memoText() : QString();
+  editor::TopicDocument::Outcome outcome = document_.save(topicPath(), text, edited, trigger);
+  if (outcome.kind == Kind::Unreadable) {
+    // Asked by the user, the window offers to read the topic now; what was typed stays, below
+    // the text read.
+    if (!automatic && ask(kReadAgainQuestion.arg(outcome.message), false) == ui::Answer::Yes) {
       readAgain();
       return false;
     }
@@ -63,9 +67,7 @@ bool TEditorForm::saveTopicFile(bool automatic) {
            QStringLiteral("Press Save to read it again first."), QStringLiteral("Ok"), keyboard);
     return false;
   }
-  // Another window or program saved the topic since this window read or saved it: its text
-  // is replaced only when the user says so, and never by an auto-save.
-  if (store::stampOf(path) != diskStamp_) {
+  if (outcome.kind == Kind::ChangedOnDisk) {
     if (automatic) {
       if (!conflictTold_) {
         conflictTold_ = true;
@@ -80,25 +82,17 @@ bool TEditorForm::saveTopicFile(bool automatic) {
     // loses nothing.
     const QString question = changedQuestion(TitleInfo->text(), topicAddress());
     if (ask(question, false, ui::Answer::No) != ui::Answer::Yes) return false;
+    outcome = document_.save(topicPath(), text, edited, Trigger::Replace);
   }
-  // Unedited, the text is written back exactly as it was read.
-  const QString text = unsaved() ? memoText() : restoreText_;
-  try {
-    diskStamp_ = store::saveTopic(path, text);
-  } catch (const store::IoError& e) {
-    // Written but not flushed to disk, the text may not survive a power loss: unsaved all the
-    // same, and the next save runs the whole sequence again. The file is this window's own
-    // write, not a change made elsewhere.
-    if (const auto* flush = dynamic_cast<const store::FlushError*>(&e))
-      diskStamp_ = flush->written();
-    // Otherwise the old file is whole. Either way the changes stay marked as unsaved.
-    notice(ui::mode::Error, QStringLiteral("The topic could not be saved."), e.message(),
+  if (outcome.kind == Kind::Failed) {
+    // The changes stay marked as unsaved.
+    notice(ui::mode::Error, QStringLiteral("The topic could not be saved."), outcome.message,
            QStringLiteral("Ok"), keyboard);
     return false;
   }
+  if (outcome.kind == Kind::NothingToSave) return true;
   conflictTold_ = false;
   markUnsaved(false);
-  restoreText_ = text;
   IconHide->start();
   saved_icon->show();
   saved_text->show();
@@ -106,25 +100,15 @@ bool TEditorForm::saveTopicFile(bool automatic) {
 }
 
 void TEditorForm::readAgain() {
-  const store::TopicRead read = store::readTopic(topicPath());
-  if (read.error) {
-    unreadable_ = store::ioMessage(read.error);
-    notice(ui::mode::Error, QStringLiteral("The topic could not be read."), unreadable_,
+  const editor::TopicDocument::ReadAgain again = document_.readAgain(topicPath(), memoText());
+  if (!again.read) {
+    notice(ui::mode::Error, QStringLiteral("The topic could not be read."), document_.unreadable(),
            QStringLiteral("Ok"));
     return;
   }
-  const QString typed = memoText();
-  unreadable_.clear();
-  diskStamp_ = read.stamp;
   conflictTold_ = false;
-  restoreText_ = read.text;
-  if (typed.isEmpty()) {
-    showText(read.text);
-    markUnsaved(false);
-    return;
-  }
-  showText(read.text.isEmpty() ? typed : read.text + u'\n' + typed);
-  markUnsaved(true);
+  showText(again.text);
+  markUnsaved(again.edited);
 }
 
 ui::Answer TEditorForm::ask(const QString& question, bool withCancel, ui::Answer defaultAnswer) {
@@ -143,9 +127,7 @@ void TEditorForm::SaveBtClick() {
 void TEditorForm::SaveAutoTTimer() {
   // While this window asks the user something, the answer decides what the file holds.
   if (questionsOpen_ > 0) return;
-  // Only unsaved changes are written: a window with nothing new must not put its older
-  // text over a later save of the same topic from another window.
-  if (unsaved()) saveTopicFile(true);
+  saveTopicFile(editor::TopicDocument::Trigger::Auto);
 }
 
 void TEditorForm::AllTextChange() {
@@ -158,7 +140,7 @@ void TEditorForm::BtRestoreClick() {
                          "This will discard all changes made."),
           false);
   if (answer != ui::Answer::Yes) return;
-  showText(restoreText_);
+  showText(document_.lastSaved());
   markUnsaved(false);
 }
 
@@ -173,7 +155,7 @@ void TEditorForm::FormCloseQuery(bool& CanClose) {
   switch (ask(QStringLiteral("Do you wish to save changes?"), true)) {
     case ui::Answer::Yes:
       // A save that failed keeps the window, and its text, open.
-      CanClose = SaveText();
+      CanClose = saveTopicFile(editor::TopicDocument::Trigger::Close);
       break;
     case ui::Answer::No:
       break;
@@ -198,13 +180,12 @@ void TEditorForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-bool TEditorForm::AllTextKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+void TEditorForm::AllTextKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   // Ctrl+S exactly: Ctrl+Shift+S and Ctrl+Alt+S are left alone.
   if (key == Qt::Key_S && modifiers == Qt::ControlModifier) {
     SaveText();
     shifton = true;
   }
-  return false;
 }
 
 bool TEditorForm::AllTextKeyPress() {

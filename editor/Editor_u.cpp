@@ -17,9 +17,7 @@
 #include "dialogs/Error_u.h"
 #include "editor/EditorParts.h"
 #include "store/datatree.h"
-#include "store/ioerror.h"
 #include "store/settings.h"
-#include "store/topicfile.h"
 #include "ui/build.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
@@ -230,7 +228,7 @@ void TEditorForm::createControls() {
        .spoken = "Read Only",
        .keep = &Form::ReadOnly,
        .handler = &Form::ReadOnlyClick},
-      // Holds no text itself: the last saved text is restoreText_.
+      // Holds no text itself: the last saved text is the document's.
       {.kind = Kind::Panel,
        .name = "RestoreMemo",
        .rect = {600, 94, 185, 89},
@@ -336,25 +334,21 @@ void TEditorForm::loadTopic(const QString& caption, const QString& language, int
   const QString path = store::topicPath(language, page, slot);
   // A topic not written yet opens empty; so does one that cannot be read, which is then
   // never written over.
-  const store::TopicRead read = store::readTopic(path);
+  document_.open(path);
+  const QString& text = document_.lastSaved();
   // Wrapping at word boundaries searches an unbroken run again for every screen line it
   // fills, which takes seconds for 100 000 characters and minutes for a megabyte; a text
   // with such a run wraps anywhere instead, and opens at once.
-  AllText->setWordWrapMode(hasLongUnbrokenRun(read.text, 4096)
+  AllText->setWordWrapMode(hasLongUnbrokenRun(text, 4096)
                                ? QTextOption::WrapAnywhere
                                : QTextOption::WrapAtWordBoundaryOrAnywhere);
-  showText(read.text);
-  // The snapshot is the text exactly as read, so that saving it unedited writes it back as
-  // it was, whatever the memo makes of characters such as the paragraph separator.
-  restoreText_ = read.text;
-  diskStamp_ = read.stamp;
-  unreadable_ = read.error ? store::ioMessage(read.error) : QString();
+  showText(text);
   conflictTold_ = false;
   markUnsaved(false);
   lgpage->setText(store::topicAddress(language, page, slot));
   storelocation->setText(path);
-  if (read.error) {
-    notice(ui::mode::Error, QStringLiteral("The topic could not be read."), unreadable_,
+  if (!document_.unreadable().isEmpty()) {
+    notice(ui::mode::Error, QStringLiteral("The topic could not be read."), document_.unreadable(),
            QStringLiteral("Ok"));
   }
 }

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "store/filestamp.h"
+#include "editor/TopicDocument.h"
 #include "ui/chrome.h"
 #include "ui/platform.h"
 #include "ui/windows.h"
@@ -52,7 +52,7 @@ class TEditorForm : public QWidget {
   // The memo's text as it is saved: '\n' between lines.
   QString memoText() const;
   // The text as last loaded, saved or restored.
-  const QString& lastSaved() const { return restoreText_; }
+  const QString& lastSaved() const { return document_.lastSaved(); }
   // Whether the memo changed since it was last loaded, saved or restored: the Restore button
   // is enabled exactly then.
   bool unsaved() const;
@@ -73,9 +73,8 @@ class TEditorForm : public QWidget {
   bool shifton = false;  // a Ctrl+S key-down waits for its character to be swallowed
 
   Dialogs* dialogs_;
-  QString restoreText_;
-  store::FileStamp diskStamp_;  // the topic file as this window last read or saved it
-  QString unreadable_;          // why the topic file could not be read; empty when it was read
+  // The topic's text as last read or saved, and the rules of saving it.
+  editor::TopicDocument document_;
   int questionsOpen_ = 0;
   bool conflictTold_ = false;  // an auto-save told that the file changed on disk meanwhile
   // A notice asked for before the window was shown, shown once it is (above it).
@@ -127,15 +126,17 @@ class TEditorForm : public QWidget {
   // last-saved text, and what was typed meanwhile follows it in the memo, unsaved; still
   // unreadable, the message window says why.
   void readAgain();
-  // Saves as SaveText does; an auto-save never replaces a file changed on disk meanwhile.
-  bool saveTopicFile(bool automatic);
+  // Saves as the document's rules allow for `trigger`, and tells the outcome: the notices,
+  // and the questions before reading an unreadable topic again or replacing one changed on
+  // disk (never asked of an auto-save). Returns whether nothing unsaved is left behind.
+  bool saveTopicFile(editor::TopicDocument::Trigger trigger);
   // Asks a question of this window; auto-save waits while it is open.
   ui::Answer ask(const QString& question, bool withCancel,
                  ui::Answer defaultAnswer = ui::Answer::Yes);
   // The memo's key handlers, in the order a key reaches them: AllTextKeyDown saves on
-  // Ctrl+S and always returns false, so the key goes on to the memo; AllTextKeyPress then
-  // returns true for the character Ctrl+S makes, which the memo must not get (`shifton`).
-  bool AllTextKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // Ctrl+S and lets every key go on; AllTextKeyPress then returns true for the character
+  // Ctrl+S makes, which the memo must not get (`shifton`).
+  void AllTextKeyDown(int key, Qt::KeyboardModifiers modifiers);
   bool AllTextKeyPress();
   // The lines shown that hold `query`; counted again only when the text, the query or the
   // way the memo lays its lines out changed since the last count.
@@ -181,7 +182,7 @@ class TEditorForm : public QWidget {
   QComboBox* FontBox = nullptr;
   QCheckBox* AutoSave = nullptr;
   QCheckBox* ReadOnly = nullptr;
-  QWidget* RestoreMemo = nullptr;  // holds no text itself; the snapshot is restoreText_
+  QWidget* RestoreMemo = nullptr;  // holds no text itself; the snapshot is the document's
   QLineEdit* STXT = nullptr;
   QTimer* SaveAutoT = nullptr;  // auto-save: once a minute while Auto-Save is ticked
   QTimer* IconHide = nullptr;   // hides "Saved!" two seconds after a save
