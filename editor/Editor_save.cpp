@@ -65,7 +65,8 @@ bool TEditorForm::saveTopicFile(bool automatic) {
   }
   // Another window or program saved the topic since this window read or saved it: its text
   // is replaced only when the user says so, and never by an auto-save.
-  if (store::stampOf(path) != diskStamp_) {
+  const store::FileStamp seen = store::stampOf(path);
+  if (seen != diskStamp_) {
     if (automatic) {
       if (!conflictTold_) {
         conflictTold_ = true;
@@ -84,7 +85,10 @@ bool TEditorForm::saveTopicFile(bool automatic) {
   // Unedited, the text is written back exactly as it was read.
   const QString text = unsaved() ? memoText() : restoreText_;
   try {
-    diskStamp_ = store::saveTopic(path, text);
+    const std::optional<store::FileStamp> written = store::saveTopicIfUnchanged(path, text, seen);
+    // Written by another window or program after the look above: the same rules again.
+    if (!written) return saveTopicFile(automatic);
+    diskStamp_ = *written;
   } catch (const store::IoError& e) {
     // Written but not flushed to disk, the text may not survive a power loss: unsaved all the
     // same, and the next save runs the whole sequence again. The file is this window's own

@@ -1,11 +1,13 @@
 #include "store/linefile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QStringDecoder>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -201,7 +203,55 @@ QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
   return data;
 }
 
+namespace {
+
+std::atomic<void (*)()> beforeReplace{nullptr};
+
+// The write lock of a folder, held while it lives. Every replacement of a file in the folder
+// takes it, in this program and in every other copy of it working on the same notebook, so
+// that what a writer read or checked is still the file when its rename lands. The lock is the
+// folder's own (flock): no file is left behind, and the system lets go of it when its holder
+// ends, however it ends. Where the folder cannot be opened to read or the file system has no
+// locks, the write goes ahead without it, as a single program's writes need none.
+class FolderLock {
+ public:
+  explicit FolderLock(const QByteArray& folder) {
+    do {
+      fd_ = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) return;
+    int locked;
+    do {
+      locked = ::flock(fd_, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+void setBeforeReplaceHook(void (*hook)()) {
+  beforeReplace.store(hook, std::memory_order_relaxed);
+}
+
 FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush flush) {
+  return *updateFileAtomic(
+      path, [&] { return std::optional<QByteArray>(bytes); }, flush);
+}
+
+std::optional<FileStamp> updateFileAtomic(const QString& path, const FileContent& content,
+                                          Flush flush) {
   QByteArray target = nativePath(path);
   if (target.isEmpty()) throwErrno(ENOENT);
   // A file missing under its name but there in another letter case is written in its place;
@@ -217,6 +267,18 @@ FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush fl
       std::free(real);
     }
   }
+  const qsizetype slash = target.lastIndexOf('/');
+  const QByteArray folder =
+      slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : target.left(slash));
+  const QByteArray base = target.mid(slash + 1);
+  if (base.isEmpty()) throwErrno(EISDIR);
+
+  // From here until the rename has landed (and been flushed) no other write of a file in this
+  // folder can come between.
+  const FolderLock lock(folder);
+  const std::optional<QByteArray> made = content();
+  if (!made) return std::nullopt;
+  const QByteArray& bytes = *made;
   bool exists = false;
   mode_t mode = 0666;
   if (::stat(target.constData(), &st) == 0) {
@@ -227,11 +289,6 @@ FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush fl
     exists = true;
     mode = st.st_mode & 07777;
   }
-  const qsizetype slash = target.lastIndexOf('/');
-  const QByteArray folder =
-      slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : target.left(slash));
-  const QByteArray base = target.mid(slash + 1);
-  if (base.isEmpty()) throwErrno(EISDIR);
 
   // The temporary file sits beside the target so that the rename stays on one file system.
   // While it is written it is private to the user; a second descriptor keeps it locked (see
@@ -245,6 +302,7 @@ FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush fl
   if (flush == Flush::Now && ::fsync(fd) != 0) abandonTemp(fd, lockFd, temp, errno);
   if (exists) (void)::fchmod(fd, mode);  // a replaced file keeps its permissions
   if (::close(fd) != 0) abandonTemp(-1, lockFd, temp, errno);
+  if (void (*hook)() = beforeReplace.load(std::memory_order_relaxed)) hook();
   if (::rename(temp.constData(), target.constData()) != 0) abandonTemp(-1, lockFd, temp, errno);
   FileStamp written;
   if (::fstat(lockFd, &st) == 0) written = stampOf(st);
@@ -421,16 +479,19 @@ QString readfromfile(const QString& filename, int line) {
   }
 }
 
+// Both read the file again under the folder's lock: every other line is written as it is on
+// disk at that moment, whatever another window or program wrote since this one last read it.
 void writetofile(const QString& fn, int index, const QString& newText) {
-  if (!fileExists(fn)) {
-    writeLines(fn, {newText});
-    return;
-  }
-  writeFileAtomic(fn, replaceLine(readFileBytes(fn), qsizetype(index) - 1, newText));
+  updateFileAtomic(fn, [&] {
+    if (!fileExists(fn)) return std::optional<QByteArray>(encodeLines({newText}));
+    return std::optional<QByteArray>(replaceLine(readFileBytes(fn), qsizetype(index) - 1, newText));
+  });
 }
 
 void ModifyLine(const QString& fn, int index, const QString& newText) {
-  writeFileAtomic(fn, replaceLine(readFileBytes(fn), index, newText));
+  updateFileAtomic(fn, [&] {
+    return std::optional<QByteArray>(replaceLine(readFileBytes(fn), index, newText));
+  });
 }
 
 }  // namespace store

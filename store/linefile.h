@@ -19,6 +19,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <optional>
 
 #include "store/filestamp.h"
 
@@ -104,7 +106,27 @@ void ModifyLine(const QString& fn, int index, const QString& newText);
 // in place (read-only), as writing it in place would. Returns the stamp of the file written.
 // Throws IoError; on failure `path` is untouched and the temporary file removed, except when
 // only the folder's flush failed: then FlushError, with the new content in place.
+// Every atomic write takes the folder's write lock (a lock on the folder itself, which the
+// system releases when its holder ends) from before it examines `path` until the rename is
+// flushed: writes of files in one folder, by this program or another copy of it, never
+// overlap.
 FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush flush = Flush::Now);
+
+// The new content of a file, made while the folder's write lock is held: what it reads or
+// checks on disk stays so until the rename. Nothing leaves the file as it is.
+using FileContent = std::function<std::optional<QByteArray>()>;
+
+// Writes what `content` makes as writeFileAtomic does, calling it with the folder's write
+// lock held. Returns the stamp of the file written, or nothing when `content` made nothing
+// (the file is then untouched). Throws IoError as writeFileAtomic does, and whatever
+// `content` throws.
+std::optional<FileStamp> updateFileAtomic(const QString& path, const FileContent& content,
+                                          Flush flush = Flush::Now);
+
+// For tests: `hook` (nullptr for none) is called by every atomic write after the new content
+// is made and written to the temporary file and before the rename, with the folder's write
+// lock held, so that a test can widen the moment in which another process would come between.
+void setBeforeReplaceHook(void (*hook)());
 
 // Flushes to disk everything written on the file system that holds `folder`. Throws IoError.
 void flushFileSystem(const QString& folder);

@@ -218,4 +218,13 @@ FileStamp saveTopic(const QString& path, const QString& text) {
   return writeFileAtomic(path, encodeTopic(text));
 }
 
+std::optional<FileStamp> saveTopicIfUnchanged(const QString& path, const QString& text,
+                                              const FileStamp& seen) {
+  const QByteArray bytes = encodeTopic(text);
+  return updateFileAtomic(path, [&]() -> std::optional<QByteArray> {
+    if (stampOf(path) != seen) return std::nullopt;
+    return bytes;
+  });
+}
+
 }  // namespace store

@@ -41,4 +41,13 @@ std::optional<QString> loadTopic(const QString& path);
 // IoError; on failure the old file is whole.
 FileStamp saveTopic(const QString& path, const QString& text);
 
+// Saves `text` to `path` as saveTopic does, but only when the file is still as `seen` (its
+// stamp when the caller last read, saved or looked at it; `exists` false for a topic not
+// written yet). The check and the rename are made under the folder's write lock, so no
+// other window or program can write the topic in between. Returns the stamp of the file
+// written, or nothing, writing nothing, when the file changed. Throws IoError (FlushError)
+// as saveTopic does.
+std::optional<FileStamp> saveTopicIfUnchanged(const QString& path, const QString& text,
+                                              const FileStamp& seen);
+
 }  // namespace store
