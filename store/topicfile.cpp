@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "store/filebytes.h"
 #include "store/ioerror.h"
-#include "store/linefile.h"
 #include "store/narrow.h"
 
 namespace store {
@@ -206,12 +206,6 @@ TopicRead readTopic(const QString& path) {
     }
   }
   return read;
-}
-
-std::optional<QString> loadTopic(const QString& path) {
-  TopicRead read = readTopic(path);
-  if (read.missing || read.error) return std::nullopt;
-  return std::move(read.text);
 }
 
 FileStamp saveTopic(const QString& path, const QString& text) {

@@ -34,9 +34,6 @@ struct TopicRead {
 };
 TopicRead readTopic(const QString& path);
 
-// The topic at `path`, or nothing when the file does not exist or cannot be read.
-std::optional<QString> loadTopic(const QString& path);
-
 // Saves `text` to `path` atomically and returns the stamp of the file written. Throws
 // IoError; on failure the old file is whole.
 FileStamp saveTopic(const QString& path, const QString& text);
