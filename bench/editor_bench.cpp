@@ -36,11 +36,11 @@
 #include "dialogs/Dialogs.h"
 #include "editor/Editor_u.h"
 #include "home/Quillnote_u.h"
-#include "store/bootstrap.h"
 #include "store/datatree.h"
 #include "store/linefile.h"
 #include "store/settings.h"
 #include "store/topicfile.h"
+#include "support/maketree.h"
 #include "ui/application.h"
 #include "ui/platform.h"
 
@@ -191,7 +191,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(root);
   const QString previous = QDir::currentPath();
   QDir::setCurrent(root);
-  store::makeDataTree();
+  testing_support::makeDataTree();
   store::writeSettings(store::settingsPath(), store::EditorSettings{});
   const QString lang = QStringLiteral("Lg_Delphi");
   const QString text = bench::largeTopicText();
@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
                               bare->toPlainText().toUtf8());
       saveRef.push_back(ref.done());
     }
-    if (store::loadTopic(topic).value_or(QString()) != editor->memoText()) {
+    if (store::readTopic(topic).text != editor->memoText()) {
       std::fprintf(stderr, "bench_editor: the saved file differs from the text\n");
       return 1;
     }
@@ -382,7 +382,7 @@ int main(int argc, char** argv) {
     QTest::keyClick(m, Qt::Key_S, Qt::ControlModifier);
     QCoreApplication::processEvents();
     const double workMs = work.done();
-    if (store::loadTopic(store::topicPath(lang, 1, 2)).value_or(QString()) != oneLine) {
+    if (store::readTopic(store::topicPath(lang, 1, 2)).text != oneLine) {
       std::fprintf(stderr, "bench_editor: the 10 MB line was not saved\n");
       return 1;
     }

@@ -10,12 +10,12 @@
 #include <map>
 
 #include "bench/common.h"
-#include "store/bootstrap.h"
 #include "store/datatree.h"
 #include "store/linefile.h"
 #include "store/linewatch.h"
 #include "store/topicfile.h"
 #include "store/topicsearch.h"
+#include "support/maketree.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ QByteArray path8(const QString& p) {
 // A tree after some months of use: every page of the language has real topic names and
 // descriptions, and topic 1 of page 1 holds the large topic.
 void makeTree() {
-  store::makeDataTree();
+  testing_support::makeDataTree();
   static const char* const subjects[] = {"Loops",    "Pointers", "Strings", "Records", "Classes",
                                          "Generics", "Closures", "Threads", "Files",   "Units"};
   QStringList about;
@@ -138,8 +138,8 @@ void search_reference(benchmark::State& state) {
 void topic_read_5mb(benchmark::State& state) {
   const QString path = store::topicPath(kLang, 1, 1);
   for (auto _ : state) {
-    std::optional<QString> text = store::loadTopic(path);
-    if (!text) state.SkipWithError("the large topic did not load");
+    store::TopicRead text = store::readTopic(path);
+    if (text.missing || text.error) state.SkipWithError("the large topic did not load");
     benchmark::DoNotOptimize(text);
   }
 }

@@ -67,7 +67,8 @@ bool TEditorForm::saveTopicFile(editor::TopicDocument::Trigger trigger) {
            QStringLiteral("Press Save to read it again first."), QStringLiteral("Ok"), keyboard);
     return false;
   }
-  if (outcome.kind == Kind::ChangedOnDisk) {
+  // Changed on disk again while the user was asked, the user is asked again.
+  while (outcome.kind == Kind::ChangedOnDisk) {
     if (automatic) {
       if (!conflictTold_) {
         conflictTold_ = true;

@@ -32,7 +32,10 @@ TopicDocument::Outcome TopicDocument::save(const QString& path, const QString& t
     // Written but not flushed to disk, the text may not survive a power loss: unsaved all the
     // same, and the next save runs the whole sequence again. The file is this document's own
     // write, not a change made elsewhere. Otherwise the old file is whole.
-    if (const auto* flush = dynamic_cast<const store::FlushError*>(&e)) stamp_ = flush->written();
+    if (const auto* flush = dynamic_cast<const store::FlushError*>(&e)) {
+      stamp_ = flush->written();
+      asked_.reset();
+    }
     return {Kind::Failed, e.message()};
   }
   lastSaved_ = written;
@@ -40,8 +43,23 @@ TopicDocument::Outcome TopicDocument::save(const QString& path, const QString& t
 }
 
 bool TopicDocument::writeUnlessChanged(const QString& path, const QString& text, bool replace) {
-  if (!replace && store::stampOf(path) != stamp_) return false;
-  stamp_ = store::saveTopic(path, text);
+  const store::FileStamp now = store::stampOf(path);
+  // A replace writes over the file as it was when the user was asked (or as it is, when nobody
+  // was asked); any other save only over the file as this document last saw it.
+  const store::FileStamp expected = !replace ? stamp_ : asked_ ? *asked_ : now;
+  if (now != expected) {
+    asked_ = now;
+    return false;
+  }
+  // Another window or program may write between the look above and the rename: the store
+  // checks again under the folder's lock and writes nothing then.
+  const std::optional<store::FileStamp> written = store::saveTopicIfUnchanged(path, text, now);
+  if (!written) {
+    asked_ = store::stampOf(path);
+    return false;
+  }
+  stamp_ = *written;
+  asked_.reset();
   return true;
 }
 

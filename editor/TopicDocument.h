@@ -14,6 +14,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "store/filestamp.h"
 
@@ -73,13 +74,17 @@ class TopicDocument {
  private:
   QString lastSaved_;
   store::FileStamp stamp_;  // the file as last read or written here
+  // The file as it was when a save last found it changed on disk: what the user is asked about
+  // and may replace. Changed again before the answer, the user is asked again.
+  std::optional<store::FileStamp> asked_;
   QString unreadable_;
 
   // Takes what reading the file gave: its text, its stamp, and why it could not be read.
   void take(const QString& text, const store::FileStamp& stamp, int error);
   // Writes `text`, unless the file changed on disk since it was last read or written here
-  // and `replace` is false. Returns whether it wrote; throws IoError as store::saveTopic does.
-  // The one place that compares the file with what this document last saw.
+  // (with `replace`: since the user was asked about it). Returns whether it wrote; throws
+  // IoError as store::saveTopic does. The one place that compares the file with what this
+  // document last saw; the comparison and the rename are one step for every other writer.
   bool writeUnlessChanged(const QString& path, const QString& text, bool replace);
 };
 

@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkNarrow(bytes);
 
   const QStringList model = modelLines(bytes);
-  const QStringList split = store::splitLines(bytes);
+  const QStringList split = store::readLines(bytes);
   FUZZ_CHECK(split == model, fuzzing::describe(split) + " vs " + fuzzing::describe(model));
   for (const QString& line : split) {
     FUZZ_CHECK(!line.contains(u'\n') && !line.contains(u'\x1a') && !line.contains(u'\r'),

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string rest = in.ConsumeRemainingBytesAsString();
   const QByteArray bytes(rest.data(), qsizetype(rest.size()));
 
-  const QStringList lines = store::splitLines(bytes);
+  const QStringList lines = store::readLines(bytes);
   fuzzing::writeFileRaw("list.txt", bytes);
   const QString path = QStringLiteral("list.txt");
 
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // and the file by the new line, the lines added to reach it and a byte-order mark.
     FUZZ_CHECK(written.size() <= 2 * bytes.size() + newLine.toUtf8().size() + 2 * (index + 1) + 3);
   }
-  const QStringList after = store::splitLines(written);
+  const QStringList after = store::readLines(written);
   FUZZ_CHECK(after == expected, fuzzing::describe(after) + " vs " + fuzzing::describe(expected));
   return 0;
 }

@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QString path = QStringLiteral("topic1.txt");
   store::saveTopic(path, text);
   FUZZ_CHECK(fuzzing::readFileRaw("topic1.txt") == file);
-  const std::optional<QString> loaded = store::loadTopic(path);
-  FUZZ_CHECK(loaded && *loaded == text);
+  const store::TopicRead loaded = store::readTopic(path);
+  FUZZ_CHECK(!loaded.missing && !loaded.error && loaded.text == text);
   return 0;
 }

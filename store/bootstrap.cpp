@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "store/datatree.h"
+#include "store/filebytes.h"
 #include "store/ioerror.h"
-#include "store/linefile.h"
 
 namespace store {
 
@@ -123,22 +123,6 @@ void Bootstrap::makeRest() {
   }
   removeStaleTemporariesOfTree();
   if (whenDone_) whenDone_();
-}
-
-bool makeDataTree() {
-  Bootstrap tree(languageKeys().first());
-  std::exception_ptr error;
-  try {
-    tree.finishStart();
-    tree.makeThemeFile();
-  } catch (...) {
-    error = std::current_exception();
-  }
-  tree.scheduleRest();
-  tree.wait();
-  if (!error) error = tree.takeError();
-  if (error) std::rethrow_exception(error);
-  return tree.created();
 }
 
 }  // namespace store

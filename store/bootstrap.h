@@ -86,9 +86,4 @@ class Bootstrap {
   std::exception_ptr error_;  // written by the rest's worker, read after it ended
 };
 
-// The whole bootstrap without a window, each part in turn as a start runs them. Returns
-// whether it made anything before the rest. Throws the first error met, once the rest has
-// ended.
-bool makeDataTree();
-
 }  // namespace store

@@ -66,11 +66,7 @@ QString languageFolder(const QString& key) {
 }
 
 QString aboutPagesPath(const QString& key) {
-  return languageFolder(key) + QStringLiteral("aboutpages.txt");
-}
-
-QString pageIconsPath(const QString& key) {
-  return languageFolder(key) + QStringLiteral("pageicons.txt");
+  return languageFolder(key) + kAboutPagesFile;
 }
 
 QString pageFolder(const QString& key, int page) {
@@ -78,7 +74,7 @@ QString pageFolder(const QString& key, int page) {
 }
 
 QString topicsPath(const QString& key, int page) {
-  return pageFolder(key, page) + QStringLiteral("/topics.txt");
+  return pageFolder(key, page) + u'/' + kTopicsFile;
 }
 
 QString topicPath(const QString& key, int page, int slot) {
@@ -99,7 +95,7 @@ TopicAddress splitTopicAddress(const QString& address) {
 }
 
 QString topicsPathFor(const QString& lgandpage) {
-  return dataRoot() + u'/' + lgandpage + QStringLiteral("/topics.txt");
+  return dataRoot() + u'/' + lgandpage + u'/' + kTopicsFile;
 }
 
 namespace {
@@ -112,11 +108,10 @@ void fillLanguage(const QString& folder) {
   for (int i = 1; i <= kPages; ++i) {
     const QString page = folder + QString::number(i);
     makeFolder(page);
-    writeNewLines(page + QStringLiteral("/topics.txt"), topics);
+    writeNewLines(page + u'/' + kTopicsFile, topics);
   }
-  writeNewLines(folder + QStringLiteral("aboutpages.txt"),
-                repeated(kDescriptionPlaceholder, kPages));
-  writeNewLines(folder + QStringLiteral("pageicons.txt"), repeated(kIconLine, kPages));
+  writeNewLines(folder + kAboutPagesFile, repeated(kDescriptionPlaceholder, kPages));
+  writeNewLines(folder + kPageIconsFile, repeated(kIconLine, kPages));
 }
 
 // A language is made under a hidden name beside its own, ".<key>.new-<process id>", and put

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "store/linefile.h"
+#include "store/filebytes.h"
 #include "store/tempfiles.h"
 
 namespace store {
@@ -18,6 +18,12 @@ inline const QString kTopicPlaceholder = QStringLiteral("click to create topic")
 inline const QString kDescriptionPlaceholder = QStringLiteral("click to edit page description");
 inline const QString kIconLine = QStringLiteral("0");
 
+// The names of a language's files: in the language folder, the page descriptions and the page
+// icons (one line per page); in each page folder, the topic list.
+inline const QString kAboutPagesFile = QStringLiteral("aboutpages.txt");
+inline const QString kPageIconsFile = QStringLiteral("pageicons.txt");
+inline const QString kTopicsFile = QStringLiteral("topics.txt");
+
 // The language keys in bootstrap order: "Lg_Delphi", "Lg_C++", ..., "Lg_Html".
 const QStringList& languageKeys();
 
@@ -28,7 +34,6 @@ QString settingsPath();                                        // "./Data/UserSe
 QString themePath();                                           // "./Data/options.dat"
 QString languageFolder(const QString& key);                    // "./Data/Lg_Delphi/" (trailing '/')
 QString aboutPagesPath(const QString& key);                    // "./Data/Lg_Delphi/aboutpages.txt"
-QString pageIconsPath(const QString& key);                     // "./Data/Lg_Delphi/pageicons.txt"
 QString pageFolder(const QString& key, int page);              // "./Data/Lg_Delphi/3"
 QString topicsPath(const QString& key, int page);              // "./Data/Lg_Delphi/3/topics.txt"
 QString topicPath(const QString& key, int page, int slot);     // ".../3/topic7.txt"

@@ -15,16 +15,10 @@ QString ioMessage(int code) {
       return QStringLiteral("Too many open files");
     case kAccessDenied:
       return QStringLiteral("File access denied");
-    case kReadBeyondEnd:
-      return QStringLiteral("Read beyond end of file");
     case kDiskFull:
       return QStringLiteral("Disk full");
-    case kInvalidNumericInput:
-      return QStringLiteral("Invalid numeric input");
     case kRangeCheck:
       return QStringLiteral("Range check error");
-    case kFileNotOpen:
-      return QStringLiteral("File not open");
     case kSharingViolation:
       return QStringLiteral("The file is in use by another program");
     case kAlreadyExists:

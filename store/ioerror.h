@@ -15,10 +15,7 @@ enum IoCode : int {
   kInvalidFilename = 3,
   kTooManyOpenFiles = 4,
   kAccessDenied = 5,
-  kReadBeyondEnd = 100,
   kDiskFull = 101,
-  kFileNotOpen = 103,
-  kInvalidNumericInput = 106,
   kSharingViolation = 32,
   kAlreadyExists = 183,
   kRangeCheck = 201,    // a line index below the first line

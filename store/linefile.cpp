@@ -1,62 +1,13 @@
 #include "store/linefile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
 #include <QStringDecoder>
-#include <cerrno>
-#include <cstdlib>
 
 #include "store/ioerror.h"
-#include "store/namecase.h"
 #include "store/narrow.h"
-#include "store/tempfiles.h"
 
 namespace store {
 
 namespace {
-
-QByteArray nativePath(const QString& path) {
-  return QFile::encodeName(path);
-}
-
-// Closes the temporary file's descriptors (either may be -1), removes the unfinished file and
-// throws the error `err`.
-[[noreturn]] void abandonTemp(int fd, int lockFd, const QByteArray& temp, int err) {
-  if (fd >= 0) ::close(fd);
-  ::unlink(temp.constData());
-  if (lockFd >= 0) ::close(lockFd);
-  throwErrno(err);
-}
-
-// Throws the error that writing the existing file `target` in place would meet: replacing it
-// needs only the folder's permission, but a file the user may not write (made read-only, say)
-// must stay as it is.
-void requireWritable(const QByteArray& target) {
-  int fd;
-  do {
-    fd = ::open(target.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throwErrno(errno);
-  ::close(fd);
-}
-
-// Writes all of `bytes` to `fd`; 0, or the error that stopped it.
-int writeAll(int fd, const QByteArray& bytes) {
-  const char* p = bytes.constData();
-  qsizetype left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, size_t(left));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return ENOSPC;
-    p += n;
-    left -= n;
-  }
-  return 0;
-}
 
 // Sets element `index` of `lines` to `text` as one line, growing the list with empty lines
 // when a file was shortened by hand below the line asked for.
@@ -115,7 +66,7 @@ QByteArray replaceLine(const QByteArray& bytes, qsizetype index, const QString& 
   if (index < 0) throw IoError(kRangeCheck);
   QByteArray out;
   if (startsWithUtf16Mark(bytes)) {
-    QStringList lines = splitLines(bytes);
+    QStringList lines = readLines(bytes);
     putLine(lines, index, text);
     out = encodeLines(lines);
   } else {
@@ -137,168 +88,6 @@ QByteArray replaceLine(const QByteArray& bytes, qsizetype index, const QString& 
 }
 
 }  // namespace
-
-namespace {
-
-// Opens `name` for reading without waiting: a named pipe in a file's place must not block
-// the program.
-int openForReading(const QByteArray& name) {
-  int fd;
-  do {
-    fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-}  // namespace
-
-QByteArray readFileBytes(const QString& path, FileStamp* stamp) {
-  const QByteArray name = nativePath(path);
-  int fd = openForReading(name);
-  // A name missing in the program's letter case may be there in another (namecase.h).
-  if (fd < 0 && missingName(errno)) {
-    const QByteArray match = onDisk(name);
-    if (match != name) {
-      fd = openForReading(match);
-    } else {
-      errno = ENOENT;
-    }
-  }
-  if (fd < 0) throwErrno(errno);
-  struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    throwErrno(err);
-  }
-  if (!S_ISREG(st.st_mode)) {
-    // A folder, a named pipe or a device (a link to /dev/zero would never end) is not a
-    // file of the program's.
-    ::close(fd);
-    throwErrno(S_ISDIR(st.st_mode) ? EISDIR : EACCES);
-  }
-  if (stamp) *stamp = stampOf(st);
-  // Ask for one byte more than the file holds: a short read then means the end was reached
-  // and a file of ordinary size is read with a single call.
-  QByteArray data;
-  data.resize(qsizetype(st.st_size > 0 ? st.st_size : 0) + 1);
-  qsizetype used = 0;
-  for (;;) {
-    if (used == data.size()) data.resize(data.size() * 2);
-    const ssize_t n = ::read(fd, data.data() + used, size_t(data.size() - used));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throwErrno(err);
-    }
-    if (n == 0) break;
-    used += n;
-    if (used < data.size()) break;
-  }
-  ::close(fd);
-  data.truncate(used);
-  return data;
-}
-
-FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush flush) {
-  QByteArray target = nativePath(path);
-  if (target.isEmpty()) throwErrno(ENOENT);
-  // A file missing under its name but there in another letter case is written in its place;
-  // where two are, a third is not made (namecase.h).
-  bool ambiguous = false;
-  target = onDisk(target, &ambiguous);
-  if (ambiguous) throwErrno(EEXIST);
-  struct stat st;
-  // A symbolic link keeps pointing at the file it names; that file is replaced.
-  if (::lstat(target.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = ::realpath(target.constData(), nullptr)) {
-      target = real;
-      std::free(real);
-    }
-  }
-  bool exists = false;
-  mode_t mode = 0666;
-  if (::stat(target.constData(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throwErrno(EISDIR);
-    // Only a file is replaced: never a named pipe or a device that a link points to.
-    if (!S_ISREG(st.st_mode)) throwErrno(EACCES);
-    requireWritable(target);
-    exists = true;
-    mode = st.st_mode & 07777;
-  }
-  const qsizetype slash = target.lastIndexOf('/');
-  const QByteArray folder =
-      slash < 0 ? QByteArray(".") : (slash == 0 ? QByteArray("/") : target.left(slash));
-  const QByteArray base = target.mid(slash + 1);
-  if (base.isEmpty()) throwErrno(EISDIR);
-
-  // The temporary file sits beside the target so that the rename stays on one file system.
-  // While it is written it is private to the user; a second descriptor keeps it locked (see
-  // tempfiles.h) after the first is closed, until it has its place.
-  QByteArray temp;
-  const int fd = createTemporary(folder, base, exists ? 0600 : 0666, temp);
-  const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  if (lockFd < 0) abandonTemp(fd, -1, temp, errno);
-
-  if (const int err = writeAll(fd, bytes)) abandonTemp(fd, lockFd, temp, err);
-  if (flush == Flush::Now && ::fsync(fd) != 0) abandonTemp(fd, lockFd, temp, errno);
-  if (exists) (void)::fchmod(fd, mode);  // a replaced file keeps its permissions
-  if (::close(fd) != 0) abandonTemp(-1, lockFd, temp, errno);
-  if (::rename(temp.constData(), target.constData()) != 0) abandonTemp(-1, lockFd, temp, errno);
-  FileStamp written;
-  if (::fstat(lockFd, &st) == 0) written = stampOf(st);
-  ::close(lockFd);
-  // What earlier writes of this file that did not finish left behind goes now.
-  removeStaleTemporaries(QFile::decodeName(folder), QFile::decodeName(base));
-  if (flush == Flush::Later) return written;
-  // Make the rename itself durable. Until the folder is on disk a power loss may bring the
-  // old content back, so a flush that fails is a failed write. A folder that this system
-  // cannot flush at all (it says so, or cannot be opened to read) has nothing to wait for.
-  const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    const int err = ::fsync(dfd) == 0 ? 0 : errno;
-    ::close(dfd);
-    if (err != 0 && err != EINVAL && err != ENOTSUP && err != EOPNOTSUPP)
-      throw FlushError(codeFromErrno(err), written);
-  }
-  return written;
-}
-
-void flushFileSystem(const QString& folder) {
-  const int fd = ::open(onDisk(nativePath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throwErrno(errno);
-  if (::syncfs(fd) != 0) {
-    const int err = errno;
-    ::close(fd);
-    throwErrno(err);
-  }
-  ::close(fd);
-}
-
-namespace {
-
-// Examines `path`, or what it names in another letter case when it is missing (namecase.h).
-bool statOnDisk(const QString& path, struct stat& st) {
-  const QByteArray name = nativePath(path);
-  if (::stat(name.constData(), &st) == 0) return true;
-  if (!missingName(errno)) return false;
-  const QByteArray match = onDisk(name);
-  return match != name && ::stat(match.constData(), &st) == 0;
-}
-
-}  // namespace
-
-bool fileExists(const QString& path) {
-  struct stat st;
-  return statOnDisk(path, st) && !S_ISDIR(st.st_mode);
-}
-
-bool folderExists(const QString& path) {
-  struct stat st;
-  return statOnDisk(path, st) && S_ISDIR(st.st_mode);
-}
-
 LineReader::LineReader(const QString& path) {
   take(readFileBytes(path));
 }
@@ -351,19 +140,20 @@ QString LineReader::next() {
   return fileStart ? decodeNarrow(line) : decodeText(line);
 }
 
-QStringList readLineFile(const QString& path, int count) {
-  LineReader reader(path);
+QStringList readLines(QByteArray bytes, int count) {
+  LineReader reader = LineReader::fromBytes(std::move(bytes));
   QStringList lines;
-  lines.reserve(count > 0 ? count : 0);
+  if (count < 0) {
+    while (!reader.atEnd()) lines.append(reader.next());
+    return lines;
+  }
+  lines.reserve(count);
   for (int i = 0; i < count; ++i) lines.append(reader.next());
   return lines;
 }
 
-QStringList splitLines(const QByteArray& bytes) {
-  LineReader reader = LineReader::fromBytes(bytes);
-  QStringList lines;
-  while (!reader.atEnd()) lines.append(reader.next());
-  return lines;
+QStringList readLineFile(const QString& path, int count) {
+  return readLines(readFileBytes(path), count);
 }
 
 void writeLines(const QString& path, const QStringList& lines, Flush flush) {
@@ -371,19 +161,7 @@ void writeLines(const QString& path, const QStringList& lines, Flush flush) {
 }
 
 void writeNewLines(const QString& path, const QStringList& lines) {
-  const QByteArray bytes = encodeLines(lines);
-  const int fd =
-      ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) throwErrno(errno);
-  if (const int err = writeAll(fd, bytes)) {
-    ::close(fd);
-    throwErrno(err);
-  }
-  if (::close(fd) != 0) throwErrno(errno);
-}
-
-void writeWholeFile(const QString& path, const QStringList& lines) {
-  writeFileAtomic(path, encodeLines(lines));
+  writeNewFile(path, encodeLines(lines));
 }
 
 QString oneLine(const QString& text) {
@@ -421,16 +199,19 @@ QString readfromfile(const QString& filename, int line) {
   }
 }
 
+// Both read the file again under the folder's lock: every other line is written as it is on
+// disk at that moment, whatever another window or program wrote since this one last read it.
 void writetofile(const QString& fn, int index, const QString& newText) {
-  if (!fileExists(fn)) {
-    writeLines(fn, {newText});
-    return;
-  }
-  writeFileAtomic(fn, replaceLine(readFileBytes(fn), qsizetype(index) - 1, newText));
+  updateFileAtomic(fn, [&] {
+    if (!fileExists(fn)) return std::optional<QByteArray>(encodeLines({newText}));
+    return std::optional<QByteArray>(replaceLine(readFileBytes(fn), qsizetype(index) - 1, newText));
+  });
 }
 
 void ModifyLine(const QString& fn, int index, const QString& newText) {
-  writeFileAtomic(fn, replaceLine(readFileBytes(fn), index, newText));
+  updateFileAtomic(fn, [&] {
+    return std::optional<QByteArray>(replaceLine(readFileBytes(fn), index, newText));
+  });
 }
 
 }  // namespace store

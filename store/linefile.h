@@ -1,26 +1,26 @@
 // Line files: short text files whose lines are addressed by number, and the routines that
 // read them and replace single lines.
 //
-// Line writer: each line in the narrow code page (UTF-8) followed by CR LF, no byte-order
-// mark.
+// Line writer: each line in the narrow code page (UTF-8) followed by CR LF, the last included,
+// no byte-order mark. Every write replaces the file atomically (filebytes.h): a failure leaves
+// the old file whole.
 // Line reader: a UTF-8 byte-order mark at the start of the file is skipped; a UTF-16 LE or
 // BE one makes the file UTF-16 (as a Windows editor saves "Unicode" text); otherwise each
 // line is decoded by itself in the narrow code page (store/narrow.h: UTF-8, or Windows-1252
 // where a line is not UTF-8). A line ends at LF or CR LF, a CR not followed by LF is dropped,
 // a 1A also ends a line; reading past the last line yields empty lines.
-// Whole-file writer: UTF-8 without byte-order mark, CR LF after every line, the last
-// included. Every write replaces the file atomically: a failure leaves the old file whole.
 // Line replacement: lines are counted as the line reader reads them. The new line is written
 // in UTF-8; every line then ends with CR LF, and every other line keeps the bytes of its
 // text, so it reads as before, whatever its code page. A UTF-16 file is written again whole
-// by the whole-file writer.
+// by the line writer. The file is read again and replaced under its folder's write lock
+// (filebytes.h), so every other line is written as it is on disk at that moment.
 #pragma once
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include "store/filestamp.h"
+#include "store/filebytes.h"
 
 namespace store {
 
@@ -50,18 +50,12 @@ class LineReader {
 // a short file being empty. Throws IoError when the file cannot be opened or read.
 QStringList readLineFile(const QString& path, int count);
 
-// Whether `path` names an existing file (anything but a folder), or an existing folder.
-bool fileExists(const QString& path);
-bool folderExists(const QString& path);
+// The first `count` lines of a line file's `bytes` read with the line reader, lines missing at
+// the end being empty; with a negative `count` (the default), every line up to the end of the
+// data.
+QStringList readLines(QByteArray bytes, int count = -1);
 
-// Splits bytes as the line reader does (all lines up to the end of the data).
-QStringList splitLines(const QByteArray& bytes);
-
-// When a write reaches the disk: before it returns (Now), or with the next
-// flushFileSystem (Later, for many new files written in one go, such as a language folder).
-enum class Flush { Now, Later };
-
-// Line writer: creates or truncates `path` and writes `lines`, each followed by CR LF.
+// Line writer: replaces `path` (atomically, filebytes.h) with `lines`, each followed by CR LF.
 // A line break inside a line is written as a space (oneLine), so the file has exactly
 // `lines.size()` lines. Throws IoError.
 void writeLines(const QString& path, const QStringList& lines, Flush flush = Flush::Now);
@@ -71,9 +65,6 @@ void writeLines(const QString& path, const QStringList& lines, Flush flush = Flu
 // name and then renamed into place whole. Throws IoError (kAlreadyExists when something is
 // at `path`).
 void writeNewLines(const QString& path, const QStringList& lines);
-
-// Whole-file writer. Throws IoError.
-void writeWholeFile(const QString& path, const QStringList& lines);
 
 // A line's text as stored: line breaks inside it (pasted text), and the character 1A that
 // the line reader takes for a line end, become spaces, so a line file never gains or
@@ -95,22 +86,5 @@ void writetofile(const QString& fn, int index, const QString& newText);
 // does, extending a shorter file with empty lines. Throws IoError (file not found) when `fn` is
 // missing and IoError (range check) for a negative `index`. Line breaks in `newText` become spaces.
 void ModifyLine(const QString& fn, int index, const QString& newText);
-
-// Writes `bytes` to `path` atomically: a temporary file in the same folder (tempfiles.h),
-// flushed to disk, then renamed over `path` (which keeps its permissions; a symbolic link is
-// followed), then the folder flushed (with Flush::Later neither is flushed). Stale temporary
-// files of `path` are removed after it. Only a file is replaced: a named pipe or device in its
-// place gives "File access denied", and so does an existing file that the user may not write
-// in place (read-only), as writing it in place would. Returns the stamp of the file written.
-// Throws IoError; on failure `path` is untouched and the temporary file removed, except when
-// only the folder's flush failed: then FlushError, with the new content in place.
-FileStamp writeFileAtomic(const QString& path, const QByteArray& bytes, Flush flush = Flush::Now);
-
-// Flushes to disk everything written on the file system that holds `folder`. Throws IoError.
-void flushFileSystem(const QString& folder);
-
-// Reads a whole file with one read, and sets `stamp` (when given) to the stamp of the file
-// read. Throws IoError (a folder, a named pipe or a device gives "File access denied").
-QByteArray readFileBytes(const QString& path, FileStamp* stamp = nullptr);
 
 }  // namespace store

@@ -92,9 +92,7 @@ bool WatchedLineFile::refresh(const QString& path, int count, long long nowNs) {
     return true;
   }
   FileStamp read;
-  LineReader reader = LineReader::fromBytes(readFileBytes(QFile::decodeName(onDisk_), &read));
-  lines_.reserve(count > 0 ? count : 0);
-  for (int i = 0; i < count; ++i) lines_.append(reader.next());
+  lines_ = readLines(readFileBytes(QFile::decodeName(onDisk_), &read), count);
   stamp_ = read;
   trusted_ = !tooRecentToTrust(read, nowNs);
   return true;

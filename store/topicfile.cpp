@@ -8,8 +8,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "store/filebytes.h"
 #include "store/ioerror.h"
-#include "store/linefile.h"
 #include "store/narrow.h"
 
 namespace store {
@@ -208,14 +208,17 @@ TopicRead readTopic(const QString& path) {
   return read;
 }
 
-std::optional<QString> loadTopic(const QString& path) {
-  TopicRead read = readTopic(path);
-  if (read.missing || read.error) return std::nullopt;
-  return std::move(read.text);
-}
-
 FileStamp saveTopic(const QString& path, const QString& text) {
   return writeFileAtomic(path, encodeTopic(text));
+}
+
+std::optional<FileStamp> saveTopicIfUnchanged(const QString& path, const QString& text,
+                                              const FileStamp& seen) {
+  const QByteArray bytes = encodeTopic(text);
+  return updateFileAtomic(path, [&]() -> std::optional<QByteArray> {
+    if (stampOf(path) != seen) return std::nullopt;
+    return bytes;
+  });
 }
 
 }  // namespace store

@@ -34,11 +34,17 @@ struct TopicRead {
 };
 TopicRead readTopic(const QString& path);
 
-// The topic at `path`, or nothing when the file does not exist or cannot be read.
-std::optional<QString> loadTopic(const QString& path);
-
 // Saves `text` to `path` atomically and returns the stamp of the file written. Throws
 // IoError; on failure the old file is whole.
 FileStamp saveTopic(const QString& path, const QString& text);
+
+// Saves `text` to `path` as saveTopic does, but only when the file is still as `seen` (its
+// stamp when the caller last read, saved or looked at it; `exists` false for a topic not
+// written yet). The check and the rename are made under the folder's write lock, so no
+// other window or program can write the topic in between. Returns the stamp of the file
+// written, or nothing, writing nothing, when the file changed. Throws IoError (FlushError)
+// as saveTopic does.
+std::optional<FileStamp> saveTopicIfUnchanged(const QString& path, const QString& text,
+                                              const FileStamp& seen);
 
 }  // namespace store

@@ -63,11 +63,7 @@ TopicLists readTopicLists(const QString& language) {
       if (e.code() == kFileNotFound || !fileExists(topicsPath(language, page))) continue;
       throw;
     }
-    LineReader reader = LineReader::fromBytes(std::move(bytes));
-    QStringList names;
-    names.reserve(kSlots);
-    for (int slot = 1; slot <= kSlots; ++slot) names.append(reader.next());
-    lists[page - 1] = std::move(names);
+    lists[page - 1] = readLines(std::move(bytes), kSlots);
   }
   return lists;
 }

@@ -26,6 +26,7 @@
 #include "store/topicfile.h"
 #include "store_test_util.h"
 #include "support/filesizelimit.h"
+#include "support/maketree.h"
 #include "support/workdir.h"
 
 using store_test::ioCodeOf;
@@ -87,7 +88,7 @@ void expectDefaultLanguage(const Snapshot& snap, const QString& key) {
 
 // Makes what is missing of the tree as a start does. Returns whether it made anything.
 bool bootstrap() {
-  return store::makeDataTree();
+  return testing_support::makeDataTree();
 }
 
 TEST(DataTree, PathsOfTheTree) {
@@ -182,7 +183,7 @@ TEST(Bootstrap, TwoStartsTogetherBothSucceed) {
         ::close(go[1]);
         if (::read(go[0], &c, 1) != 1) ::_exit(3);
         try {
-          store::makeDataTree();
+          testing_support::makeDataTree();
         } catch (const store::IoError& e) {
           std::cerr << e.what() << '\n';
           ::_exit(1);
@@ -376,7 +377,7 @@ TEST(Bootstrap, LanguageAskedForIsMadeFirst) {
 }
 
 TEST(Bootstrap, FailuresStopWithAnError) {
-  const auto tree = [] { store::makeDataTree(); };
+  const auto tree = [] { testing_support::makeDataTree(); };
   {
     SCOPED_TRACE("a file named Data");
     WorkDir wd;

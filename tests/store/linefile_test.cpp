@@ -95,7 +95,7 @@ TEST(LineReader, SplitsLinesAndReadsEmptyPastTheEnd) {
   for (const ReaderCase& c : cases) {
     SCOPED_TRACE(c.name);
     WorkDir wd;
-    EXPECT_EQ(store::splitLines(c.bytes), c.lines);
+    EXPECT_EQ(store::readLines(c.bytes), c.lines);
     writeBytes("f.txt", c.bytes);
     store::LineReader reader("f.txt");
     for (const QString& line : c.lines) EXPECT_EQ(reader.next(), line);
@@ -128,12 +128,12 @@ TEST(LineReader, ReadLineFilePadsShortFile) {
   EXPECT_EQ(store::readLineFile("t.txt", 4), QStringList({"a", "b", "", ""}));
 }
 
-TEST(WholeFileWriter, WritesUtf8WithCrLfAfterEveryLine) {
+TEST(LineWriter, WritesUtf8WithCrLfAfterEveryLine) {
   WorkDir wd;
-  store::writeWholeFile("w.txt", {QString::fromUtf8("Größe"), "", "x"});
+  store::writeLines("w.txt", {QString::fromUtf8("Größe"), "", "x"});
   EXPECT_EQ(readBytes("w.txt"), QByteArray("Gr\xC3\xB6\xC3\x9F"
                                            "e\r\n\r\nx\r\n"));
-  store::writeWholeFile("w.txt", {});
+  store::writeLines("w.txt", {});
   EXPECT_EQ(readBytes("w.txt"), QByteArray());
 }
 
@@ -294,11 +294,11 @@ TEST(LineReplacement, ChangesOneLineAndWritesCrLfUtf8) {
     EXPECT_EQ(entriesOf("."), QStringList{"f.txt"});
     // Read back, every other line shows what it showed, the line replaced the new text.
     if (c.before) {
-      QStringList expected = store::splitLines(*c.before);
+      QStringList expected = store::readLines(*c.before);
       const int at = c.op == Op::WriteToFile ? c.index - 1 : c.index;
       while (expected.size() <= at) expected << QString();
       expected[at] = store::oneLine(c.text);
-      EXPECT_EQ(store::splitLines(c.after), expected);
+      EXPECT_EQ(store::readLines(c.after), expected);
     }
   }
 }
@@ -322,11 +322,8 @@ TEST(IoErrors, MessagesSayWhatFailedAndWhy) {
       {3, {}, "Invalid filename"},
       {4, {}, "Too many open files"},
       {5, {}, "File access denied"},
-      {100, {}, "Read beyond end of file"},
       {101, {}, "Disk full"},
-      {106, {}, "Invalid numeric input"},
       {201, {}, "Range check error"},
-      {103, {}, "File not open"},
       {32, {}, "The file is in use by another program"},
       {183, {}, "Something else of that name is in the way"},
       {store::codeFromErrno(EIO), {}, "The disk reported an input/output error"},

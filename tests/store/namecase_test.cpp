@@ -10,7 +10,6 @@
 #include <functional>
 #include <vector>
 
-#include "store/bootstrap.h"
 #include "store/datatree.h"
 #include "store/ioerror.h"
 #include "store/linefile.h"
@@ -20,6 +19,7 @@
 #include "store/theme.h"
 #include "store/topicfile.h"
 #include "store_test_util.h"
+#include "support/maketree.h"
 #include "support/workdir.h"
 
 using store_test::entriesOf;
@@ -132,7 +132,10 @@ TEST(NameCase, TreeFilesAreReadAndWrittenWhereTheyAre) {
        [&] { store::ModifyLine(store::topicsPath(lang, 3), 1, "Arrays"); },
        "on disk\r\nArrays\r\n"},
       {"topic", "Data/Lg_Delphi/4/Topic1.txt",
-       [&] { return store::loadTopic(store::topicPath(lang, 4, 1)).value_or("missing").trimmed(); },
+       [&] {
+         const store::TopicRead read = store::readTopic(store::topicPath(lang, 4, 1));
+         return read.missing ? QStringLiteral("missing") : read.text.trimmed();
+       },
        [&] { store::saveTopic(store::topicPath(lang, 4, 1), "saved"); },
        "\xEF\xBB\xBF"
        "saved"},
@@ -217,7 +220,7 @@ TEST(NameCase, BootstrapTakesLanguagesInAnotherCase) {
   writeBytes("Data/LG_Python/3/topics.txt", "Generators\r\n");
   QDir().mkpath("Data/lg_js");
   EXPECT_FALSE(store::missingLanguages().contains("Lg_Python"));
-  EXPECT_TRUE(store::makeDataTree());
+  EXPECT_TRUE(testing_support::makeDataTree());
   const QStringList data = entriesOf("Data");
   EXPECT_TRUE(data.contains("LG_Python"));
   EXPECT_FALSE(data.contains("Lg_Python"));
@@ -236,7 +239,7 @@ TEST(NameCase, DataRootInAnotherCase) {
   WorkDir wd;
   QDir().mkpath("data/Lg_Delphi/1");
   QDir().mkpath("data/.Lg_CSS.new-999999999/3");
-  EXPECT_TRUE(store::makeDataTree());
+  EXPECT_TRUE(testing_support::makeDataTree());
   EXPECT_FALSE(QFile::exists("Data"));
   EXPECT_TRUE(QFile::exists("data/Lg_Html/15/topics.txt"));
   EXPECT_TRUE(QFile::exists("data/options.dat"));

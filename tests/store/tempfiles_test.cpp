@@ -8,11 +8,11 @@
 #include <QDir>
 #include <QFile>
 
-#include "store/bootstrap.h"
 #include "store/datatree.h"
 #include "store/topicfile.h"
 #include "store_test_util.h"
 #include "support/livetemporary.h"
+#include "support/maketree.h"
 #include "support/workdir.h"
 
 using testing_support::LiveTemporary;
@@ -58,7 +58,7 @@ TEST(StaleTemporaries, SaveRemovesOnlyItsFilesStaleOnes) {
 
 TEST(StaleTemporaries, TreeSweepRemovesStaleOnesEverywhere) {
   WorkDir wd;
-  store::makeDataTree();
+  testing_support::makeDataTree();
   const QStringList stale = {
       "Data/.options.dat.~10-1",
       "Data/UserSettings/.options.txt.~10-2",

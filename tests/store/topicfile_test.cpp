@@ -202,25 +202,25 @@ TEST(TopicFile, SavesAndLoads) {
   WorkDir wd;
   QDir().mkpath("Data/Lg_Delphi/3");
   const QString path = "./Data/Lg_Delphi/3/topic7.txt";
-  EXPECT_EQ(store::loadTopic(path), std::nullopt);
+  EXPECT_TRUE(store::readTopic(path).missing);
   store::saveTopic(path, u8("for i := 1 to 10 do\n  Writeln(i);"));
   EXPECT_EQ(readBytes(path), QByteArray("\xEF\xBB\xBF"
                                         "for i := 1 to 10 do\r\n  Writeln(i);"));
-  EXPECT_EQ(store::loadTopic(path), u8("for i := 1 to 10 do\n  Writeln(i);"));
+  EXPECT_EQ(store::readTopic(path).text, u8("for i := 1 to 10 do\n  Writeln(i);"));
   store::saveTopic(path, "shorter");
-  EXPECT_EQ(store::loadTopic(path), QString("shorter"));
+  EXPECT_EQ(store::readTopic(path).text, QString("shorter"));
 
   // A file with the mark and one without load with the same text.
   writeBytes("Data/Lg_Delphi/3/topic8.txt", "shorter");
-  EXPECT_EQ(store::loadTopic("./Data/Lg_Delphi/3/topic8.txt"), QString("shorter"));
+  EXPECT_EQ(store::readTopic("./Data/Lg_Delphi/3/topic8.txt").text, QString("shorter"));
 
   // A page folder deleted by hand: the save fails and creates nothing.
   EXPECT_EQ(ioCodeOf([] { store::saveTopic("./Data/Lg_Delphi/4/topic1.txt", "x"); }),
             store::kFileNotFound);
   EXPECT_FALSE(QDir("Data/Lg_Delphi/4").exists());
-  // A folder in the topic file's place loads as nothing.
+  // A folder in the topic file's place is no text to show.
   QDir().mkpath("Data/Lg_Delphi/3/topic9.txt");
-  EXPECT_EQ(store::loadTopic("./Data/Lg_Delphi/3/topic9.txt"), std::nullopt);
+  EXPECT_EQ(store::readTopic("./Data/Lg_Delphi/3/topic9.txt").error, store::kAccessDenied);
 }
 
 // Reading a topic tells a file that is not there yet from one that is there but could not be
@@ -255,7 +255,6 @@ TEST(TopicFile, ReadTellsMissingFromUnreadable) {
     EXPECT_EQ(read.missing, c.missing);
     EXPECT_EQ(read.error, c.error);
     EXPECT_EQ(read.text, c.missing || c.error ? QString() : QString("notes"));
-    EXPECT_EQ(store::loadTopic(c.path).has_value(), !c.missing && !c.error);
   }
 
   // A file its reader may not read, "precious notes" made unreadable with chmod 000.

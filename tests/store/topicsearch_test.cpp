@@ -6,10 +6,10 @@
 #include <QFile>
 #include <vector>
 
-#include "store/bootstrap.h"
 #include "store/datatree.h"
 #include "store/linefile.h"
 #include "store_test_util.h"
+#include "support/maketree.h"
 #include "support/workdir.h"
 
 using testing_support::WorkDir;
@@ -24,7 +24,7 @@ const QString kDelphi = "Lg_Delphi";
 class TopicSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    store::makeDataTree();
+    testing_support::makeDataTree();
     for (int page = 1; page <= 15; ++page) {
       QStringList names;
       for (int slot = 1; slot <= 10; ++slot) names << QString("Topic %1.%2").arg(page).arg(slot);

@@ -61,6 +61,7 @@ class EditorSaveTest : public QObject {
   void unreadableTopicIsNeverWrittenOver();
   void changedFileIsReplacedOnlyWhenAsked_data();
   void changedFileIsReplacedOnlyWhenAsked();
+  void changedAgainWhileAskedIsAskedAgain();
   void changedQuestionNamesTheTopic_data();
   void changedQuestionNamesTheTopic();
   void autoSaveNeverReplacesAChangedFile();
@@ -541,6 +542,31 @@ void EditorSaveTest::changedFileIsReplacedOnlyWhenAsked() {
     QVERIFY(!label(e, "saved_text")->isVisible());
     QVERIFY(!f.dialogs.ErrorFrame->isVisible());
   }
+}
+
+// Another program writes the topic again while the user reads the question: the Yes was
+// about the text written before, so the user is asked again before that newer text goes.
+void EditorSaveTest::changedAgainWhileAskedIsAskedAgain() {
+  Fixture f;
+  writeBytes(kTopic7, savedBytes(QStringLiteral("v1")));
+  TEditorForm* e = f.open();
+  typeAtEnd(e, QStringLiteral(" mine"));
+  writeBytes(kTopic7, savedBytes(QStringLiteral("v2 elsewhere")));
+  const QByteArray newest = savedBytes(QStringLiteral("v3, written while the question was open"));
+  f.platform.onQuestion = [&](const QString&) {
+    if (f.platform.questions.size() == 1) writeBytes(kTopic7, newest);
+  };
+  f.platform.answers = {ui::Answer::Yes, ui::Answer::No};
+  QVERIFY(!e->SaveText());
+  QCOMPARE(f.platform.questions, (QStringList{kChangedQuestion, kChangedQuestion}));
+  QCOMPARE(readBytes(kTopic7), newest);
+  QVERIFY(dirty(e));
+
+  // Answered Yes with nothing written meanwhile, the save replaces it.
+  f.platform.answers = {ui::Answer::Yes};
+  QVERIFY(e->SaveText());
+  QCOMPARE(f.platform.questions.size(), 3);
+  QCOMPARE(readBytes(kTopic7), savedBytes(QStringLiteral("v1 mine")));
 }
 
 void EditorSaveTest::changedQuestionNamesTheTopic_data() {

@@ -22,10 +22,10 @@
 #include "dialogs/Error_u.h"
 #include "editor/Editor_u.h"
 #include "home/Quillnote_u.h"
-#include "store/bootstrap.h"
 #include "store/datatree.h"
 #include "store/topicfile.h"
 #include "support/fakeplatform.h"
+#include "support/maketree.h"
 #include "support/testmain.h"
 #include "support/workdir.h"
 #include "ui/platform.h"
@@ -334,7 +334,7 @@ void HomeDamagedTest::damagedTree() {
   QFETCH(int, row);
   const Case& c = cases()[size_t(row)];
   testing_support::WorkDir dir;
-  store::makeDataTree();
+  testing_support::makeDataTree();
   writeBytes(kSettings, "15\r\nCalibri\r\n0\r\n0\r\n");
   c.damage();
   const QMap<QString, QString> before = snapshot();

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QtTest>
 
-#include "store/bootstrap.h"
 #include "support/livetemporary.h"
+#include "support/maketree.h"
 #include "support/testmain.h"
 #include "tst_home_support.h"
 #include "ui/build.h"
@@ -272,7 +272,7 @@ void HomeStartupTest::idleReloadsRepaintNothing() {
 // stay.
 void HomeStartupTest::staleTemporariesGoOnceTheWindowIsUp() {
   testing_support::WorkDir dir;
-  store::makeDataTree();
+  testing_support::makeDataTree();
   const QStringList stale = {QStringLiteral("Data/Lg_Delphi/1/.topic1.txt.~4242-1"),
                              QStringLiteral("Data/UserSettings/.options.txt.~4242-2")};
   for (const QString& path : stale) testing_support::writeBytes(path, "left by a kill");

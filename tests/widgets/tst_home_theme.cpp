@@ -7,8 +7,8 @@
 
 #include "dialogs/Dialogs.h"
 #include "editor/Editor_u.h"
-#include "store/bootstrap.h"
 #include "support/filesizelimit.h"
+#include "support/maketree.h"
 #include "support/testmain.h"
 #include "tst_home_support.h"
 #include "ui/build.h"
@@ -227,7 +227,7 @@ void HomeThemeTest::fullDiskLeavesNoThemeFile() {
   std::optional<testing_support::FileSizeLimit> full;
   Home h([&] {
     if (treeFirst) {  // the tree without its theme file
-      store::makeDataTree();
+      testing_support::makeDataTree();
       QFile::remove(store::themePath());
     }
     full.emplace(limit);

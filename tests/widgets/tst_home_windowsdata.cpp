@@ -14,6 +14,7 @@
 #include "store/datatree.h"
 #include "store/linefile.h"
 #include "store/topicfile.h"
+#include "support/maketree.h"
 #include "support/testmain.h"
 #include "tst_home_support.h"
 
@@ -348,7 +349,7 @@ void HomeWindowsDataTest::topicsOpenAndSaveAsWritten() {
   QFETCH(QByteArray, bytes);
   QFETCH(QString, text);
   WindowsHome h([&] {
-    store::makeDataTree();
+    testing_support::makeDataTree();
     writeBytes(file, bytes);
   });
   h.show("Lg_Delphi", 3);
@@ -358,7 +359,7 @@ void HomeWindowsDataTest::topicsOpenAndSaveAsWritten() {
   QVERIFY(!e->unsaved());
   QTest::keyClick(e->findChild<QPlainTextEdit*>("AllText"), Qt::Key_S, Qt::ControlModifier);
   QCOMPARE(readBytes(file), store::encodeTopic(text));
-  QCOMPARE(store::loadTopic(store::topicPath("Lg_Delphi", 3, 1)), std::optional<QString>(text));
+  QCOMPARE(store::readTopic(store::topicPath("Lg_Delphi", 3, 1)).text, text);
   QCOMPARE(QDir(QFileInfo(file).path()).entryList(QDir::Files),
            QStringList({QFileInfo(file).fileName(), QStringLiteral("topics.txt")}));
   QVERIFY(h.platform.errors.isEmpty());
@@ -389,7 +390,7 @@ void HomeWindowsDataTest::windowsDataFolderRoundTrips() {
       {4, cp1252(u8("Ende – DOS\r\n")) + "\x1A", u8("Ende – DOS\n")},
   };
   WindowsHome h([&] {
-    store::makeDataTree();
+    testing_support::makeDataTree();
     writeBytes("Data/options.dat", "light\r\n");
     writeBytes("Data/Lg_Delphi/aboutpages.txt", cp1252(lines(about)));
     writeBytes(page1 + "topics.txt", cp1252(lines(delphi1)));
