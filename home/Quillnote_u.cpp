@@ -113,6 +113,17 @@ constexpr Language kLanguages[] = {
      .spoken = "HTML"},
 };
 
+}  // namespace
+
+QString TQuillnoteForm::languageName(int index) const {
+  const QString key = store::languageKeys().value(index);
+  for (const Language& l : kLanguages)
+    if (key == QLatin1String(l.key)) return QString::fromLatin1(l.spoken);
+  return key;
+}
+
+namespace {
+
 QRect pageDotRect(int n) {
   return QRect(QPoint(51 + 28 * (n - 1), 172), kDotSize);
 }
@@ -183,6 +194,7 @@ void TQuillnoteForm::waitForDataTree() {
 
 void TQuillnoteForm::setDialogs(Dialogs* dialogs) {
   dialogs_ = dialogs;
+  if (dialogs_) dialogs_->setFindAllHost(this);
 }
 
 void TQuillnoteForm::createControls() {
@@ -652,13 +664,19 @@ void TQuillnoteForm::SetPage(int pg) {
 }
 
 void TQuillnoteForm::BPress(int k) {
+  openEditor(topicCaption(k), currentLG_, currentpage_, k);
+}
+
+TEditorForm* TQuillnoteForm::openEditor(const QString& caption, const QString& language, int page,
+                                        int slot) {
   // Editors are top-level windows of their own; the application keeps them until it ends.
   auto* editor = new TEditorForm(dialogs_);
   if (!look().editorsDark) editor->applyLightTheme();
   editor->show();
   // Beside the home window, as far as the screen's available area allows.
   editor->move(ui::insideScreen(editor, QPoint(x() + 25, y() + 25)));
-  editor->loadTopic(topicCaption(k), currentLG_, currentpage_, k);
+  editor->loadTopic(caption, language, page, slot);
+  return editor;
 }
 
 void TQuillnoteForm::AutoReloadTimer() {
