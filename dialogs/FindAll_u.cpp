@@ -128,8 +128,8 @@ class FoundRowDelegate : public QStyledItemDelegate {
     QFont small = ui::font(ui::Face::Tahoma, 11);
     painter->setFont(small);
     painter->setPen(dim);
-    QString head = r.place + QStringLiteral("  \u00b7  ");
-    if (!r.match.inName) head += r.match.topicName;
+    QString head = r.place;
+    if (!r.match.inName) head += QStringLiteral("  \u00b7  ") + r.match.topicName;
     painter->drawText(top, Qt::AlignLeft | Qt::AlignVCenter,
                       painter->fontMetrics().elidedText(head, Qt::ElideRight, top.width()));
 
@@ -139,23 +139,29 @@ class FoundRowDelegate : public QStyledItemDelegate {
     const QString& shown = r.shown;
     const int at = std::clamp(r.shownColumn, 0, int(shown.size()));
     const int length = std::clamp(r.match.length, 0, int(shown.size()) - at);
-    const QColor mark = selected ? ui::sys::HighlightText : ui::sys::MenuHighlight;
+    // The match in bold, in the highlight colour behind light text (underlined instead on
+    // the chosen row, which has that colour already).
+    if (selected) bold.setUnderline(true);
     int x = bottom.left();
-    const auto piece = [&](const QString& s, const QFont& f, const QColor& c) {
+    const auto piece = [&](const QString& s, const QFont& f, const QColor& c, bool marked) {
       if (s.isEmpty() || x >= bottom.right()) return;
       painter->setFont(f);
-      painter->setPen(c);
       const QFontMetrics m(f);
       const int room = bottom.right() - x;
       const QString fitted = m.elidedText(s, Qt::ElideRight, room);
-      painter->drawText(QRect(x, bottom.top(), room, bottom.height()),
-                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, fitted);
+      const QRect box(x, bottom.top(), room, bottom.height());
+      if (marked && !selected)
+        painter->fillRect(
+            QRect(x - 1, bottom.top() + 1, m.horizontalAdvance(fitted) + 2, bottom.height() - 2),
+            ui::sys::MenuHighlight);
+      painter->setPen(c);
+      painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, fitted);
       x += m.horizontalAdvance(fitted);
     };
-    if (r.match.inName) piece(QStringLiteral("Topic name: "), line, text);
-    piece(shown.left(at), line, text);
-    piece(shown.mid(at, length), bold, mark);
-    piece(shown.mid(at + length), line, text);
+    if (r.match.inName) piece(QStringLiteral("Topic name: "), line, text, false);
+    piece(shown.left(at), line, text, false);
+    piece(shown.mid(at, length), bold, ui::sys::HighlightText, true);
+    piece(shown.mid(at + length), line, text, false);
     painter->restore();
   }
 
