@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -98,6 +99,24 @@ class FindAllModel : public QAbstractListModel {
 
 namespace {
 
+// The count line as screen readers see it: a notification (see TFindAll::showCount).
+class CountLineAccessible : public QAccessibleWidget {
+ public:
+  explicit CountLineAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Notification) {}
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name) return widget()->accessibleName();
+    return QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* countLineFactory(const QString&, QObject* object) {
+  auto* label = qobject_cast<QLabel*>(object);
+  if (label && label->objectName() == QLatin1String("CountText") &&
+      qobject_cast<TFindAll*>(label->window()))
+    return new CountLineAccessible(label);
+  return nullptr;
+}
+
 // Draws a row in two lines: where the match is (language, page, topic) in a small font, and
 // the line that holds it with the match in bold in the program's highlight colour.
 class FoundRowDelegate : public QStyledItemDelegate {
@@ -193,6 +212,13 @@ class ResultList : public QListView {
 using dialogs::FoundRow;
 
 TFindAll::TFindAll(QWidget* parent) : QWidget(parent) {
+  // Installed once, after the program's own roles and before any control is made, so that
+  // it is asked first.
+  static const bool countLineRole = [] {
+    QAccessible::installFactory(dialogs::countLineFactory);
+    return true;
+  }();
+  Q_UNUSED(countLineRole);
   dialogs::makeDialog(this, QStringLiteral("Find in All Topics"), dialogs::kWindowSize);
   // One search at a time: a new one waits only until the one before has seen its cancel.
   pool_.setMaxThreadCount(1);
@@ -241,6 +267,7 @@ TFindAll::TFindAll(QWidget* parent) : QWidget(parent) {
        .rect = {16, 450, 568, 18},
        .px = 11,
        .colour = ui::sys::Light3D,
+       .hidden = true,  // until there is a count to show: an empty one is not read out
        .keep = &Form::CountText},
   };
   ui::build(this, kControls);
@@ -336,7 +363,7 @@ void TFindAll::startSearch() {
     showCount(QString(), false);
     return;
   }
-  showCount(QStringLiteral("Searching\u2026"), false);
+  showCount(QString(), false);  // until this search has counted
 
   store::TextSearchRequest request;
   request.dataRoot = host_->dataRoot();
@@ -415,10 +442,9 @@ void TFindAll::startSearch() {
 
 void TFindAll::addBatch(int generation, const QList<FoundRow>& rows) {
   if (generation != generation_) return;  // of a search the user has typed past
-  const bool first = model_->rowCount() == 0;
+  // No row is chosen until the keyboard goes into the list: a screen reader would follow a
+  // chosen row there and away from the query box being typed in.
   model_->append(rows);
-  if (first && model_->rowCount() > 0 && !Results->currentIndex().isValid())
-    Results->setCurrentIndex(model_->index(0));
 }
 
 void TFindAll::searchDone(int generation, const store::TextSearchSummary& summary, int names) {
@@ -447,14 +473,14 @@ void TFindAll::searchDone(int generation, const store::TextSearchSummary& summar
 
 void TFindAll::showCount(const QString& text, bool spoken) {
   CountText->setText(text);
-  // Screen readers hear the count as the description of the query box, which has the
-  // keyboard while the user types: a change of it is read out.
+  if (!spoken) return;
+  // The query box describes itself by the count, for a screen reader that comes back to it.
   QueryBox->setAccessibleDescription(text);
+  // The count line is a notification: a screen reader reads one out when it appears, while
+  // the keyboard stays in the query box. Showing it again is what makes it appear.
   CountText->setAccessibleName(text);
-  if (spoken && QAccessible::isActive()) {
-    QAccessibleEvent changed(QueryBox, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
-  }
+  if (CountText->isVisible() && QAccessible::isActive()) CountText->hide();
+  CountText->show();
 }
 
 void TFindAll::ResultOpen(const QModelIndex& index) {
@@ -474,8 +500,9 @@ bool TFindAll::eventFilter(QObject* watched, QEvent* event) {
       Results->setFocus(Qt::TabFocusReason);
       return true;
     }
-    if (enter && Results->currentIndex().isValid()) {
-      ui::runReported([this] { ResultOpen(Results->currentIndex()); });
+    if (enter && model_->rowCount()) {
+      const QModelIndex chosen = Results->currentIndex();
+      ui::runReported([this, chosen] { ResultOpen(chosen.isValid() ? chosen : model_->index(0)); });
       return true;
     }
   } else if (watched == Results) {
@@ -496,6 +523,7 @@ void TFindAll::hideEvent(QHideEvent* event) {
   ++generation_;
   model_->clear();
   showCount(QString(), false);
+  CountText->hide();
 #ifdef __GLIBC__
   ::malloc_trim(0);
 #endif

@@ -101,9 +101,7 @@ struct Fixture {
       QTest::keyClicks(query(), text);
     waitDone();
   }
-  void waitDone() {
-    QTRY_VERIFY(!count().isEmpty() && !count().startsWith(QStringLiteral("Searching")));
-  }
+  void waitDone() { QTRY_VERIFY(!count().isEmpty()); }
 };
 
 }  // namespace
