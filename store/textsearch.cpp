@@ -213,6 +213,30 @@ NonAscii scanNonAscii(QByteArrayView bytes) {
   }
 }
 
+// The line ends in p[from, to) of `n` bytes: LF, CR LF and a lone CR each end a line. A CR
+// just before `to` is never followed by LF.
+int countBreaks(const char* p, qsizetype from, qsizetype to, qsizetype n) {
+  int count = 0;
+  qsizetype i = from;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: every LF and every CR, less each CR that an LF follows.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (; i + 16 < to; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i crs = _mm_cmpeq_epi8(v, cr);
+    count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) +
+             __builtin_popcount(unsigned(_mm_movemask_epi8(crs))) -
+             __builtin_popcount(
+                 unsigned(_mm_movemask_epi8(_mm_and_si128(crs, _mm_cmpeq_epi8(after, lf)))));
+  }
+#endif
+  for (; i < to; ++i)
+    if (p[i] == '\n' || (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n'))) ++count;
+  return count;
+}
+
 }  // namespace
 
 QList<TextMatch> findInTopicBytes(const QByteArray& bytes, const QString& query) {
@@ -245,10 +269,7 @@ QList<TextMatch> findInTopicBytes(const QByteArray& bytes, const QString& query)
   while (hit >= 0) {
     qsizetype start = hit;
     while (start > counted && p[start - 1] != '\n' && p[start - 1] != '\r') --start;
-    for (qsizetype i = counted; i < start; ++i) {
-      // LF, CR LF and a lone CR each end a line.
-      if (p[i] == '\n' || (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n'))) ++line;
-    }
+    line += countBreaks(p, counted, start, n);
     qsizetype end = hit + needle->lower.size();
     while (end < n && p[end] != '\n' && p[end] != '\r') ++end;
     TextMatch m;
@@ -265,10 +286,16 @@ QList<TextMatch> findInTopicBytes(const QByteArray& bytes, const QString& query)
 
 namespace {
 
-// What reading and searching one topic file gave.
+// What reading one file gave: the names of a topic list, or the matches of a topic file.
 struct TopicOutcome {
+  std::array<QString, kSlots> names;
   QList<TextMatch> found;
   bool unreadable = false;
+};
+
+struct ReadJob {
+  QString path;
+  bool topicList = false;
 };
 
 TopicOutcome searchTopicFile(const QString& path, const QString& query) {
@@ -284,11 +311,11 @@ TopicOutcome searchTopicFile(const QString& path, const QString& query) {
   return outcome;
 }
 
-// The topic files of a search, read and searched on a few threads, each taking the next file
-// not yet taken; their outcomes are handed out in the order of the files.
+// The files of a search, read and searched on a few threads, each taking the next file not
+// yet taken; their outcomes are handed out in the order of the files.
 class TopicReaders {
  public:
-  TopicReaders(std::vector<QString> paths, const QString& query)
+  TopicReaders(std::vector<ReadJob> paths, const QString& query)
       : paths_(std::move(paths)),
         query_(query),
         outcomes_(paths_.size()),
@@ -320,7 +347,11 @@ class TopicReaders {
     for (;;) {
       const size_t i = next_.fetch_add(1);
       if (i >= paths_.size() || stop_) return;
-      TopicOutcome outcome = searchTopicFile(paths_[i], query_);
+      TopicOutcome outcome;
+      if (paths_[i].topicList)
+        outcome.names = namesOf(paths_[i].path);
+      else
+        outcome = searchTopicFile(paths_[i].path, query_);
       {
         const std::lock_guard lock(mutex_);
         outcomes_[i] = std::move(outcome);
@@ -330,7 +361,7 @@ class TopicReaders {
     }
   }
 
-  const std::vector<QString> paths_;
+  const std::vector<ReadJob> paths_;
   const QString query_;
   std::mutex mutex_;
   std::condition_variable done_;
@@ -354,27 +385,30 @@ TextSearchSummary searchTopics(const TextSearchRequest& request,
   }
   const QStringList& keys = languageKeys();
   const std::vector<Slot> places = slotsOf(request);
-  std::vector<QString> paths;
-  paths.reserve(places.size());
+  // The topic lists first, then the topic files, read from now on.
+  std::vector<ReadJob> jobs;
+  const size_t lists = places.size() / kSlots;
+  jobs.reserve(lists + places.size());
+  for (size_t i = 0; i < places.size(); i += kSlots)
+    jobs.push_back({topicList(request.dataRoot, keys[places[i].language], places[i].page), true});
   for (const Slot& s : places)
-    paths.push_back(topicFile(request.dataRoot, keys[s.language], s.page, s.topic));
-  // The topic files are read from now on, while the names are read here.
-  TopicReaders readers(std::move(paths), request.query);
+    jobs.push_back({topicFile(request.dataRoot, keys[s.language], s.page, s.topic), false});
+  TopicReaders readers(std::move(jobs), request.query);
 
   std::vector<bool> counted(size_t(kLanguages * kPages * kSlots), false);
   std::vector<QString> names(counted.size());
   QList<TextMatch> pending;
   for (size_t i = 0; i < places.size(); i += kSlots) {
-    if (cancel) {
+    std::optional<TopicOutcome> list = readers.take(i / kSlots, cancel);
+    if (!list || cancel) {
       summary.cancelled = true;
       return summary;
     }
     const Slot& first = places[i];
-    const auto list = namesOf(topicList(request.dataRoot, keys[first.language], first.page));
     for (int k = 0; k < kSlots; ++k) {
       Slot s = first;
       s.topic = k + 1;
-      const QString& name = list[size_t(k)];
+      const QString& name = list->names[size_t(k)];
       names[size_t(indexOf(s))] = name;
       if (name == kTopicPlaceholder || name == kMissingList) continue;
       const qsizetype at = name.indexOf(request.query, 0, Qt::CaseInsensitive);
@@ -404,7 +438,7 @@ TextSearchSummary searchTopics(const TextSearchRequest& request,
   QElapsedTimer sinceBatch;
   sinceBatch.start();
   for (size_t i = 0; i < places.size(); ++i) {
-    std::optional<TopicOutcome> outcome = readers.take(i, cancel);
+    std::optional<TopicOutcome> outcome = readers.take(lists + i, cancel);
     if (!outcome || cancel) {
       summary.cancelled = true;
       return summary;
