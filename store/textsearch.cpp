@@ -219,22 +219,43 @@ int countBreaks(const char* p, qsizetype from, qsizetype to, qsizetype n) {
   int count = 0;
   qsizetype i = from;
 #ifdef __SSE2__
-  // Sixteen bytes at a time: every LF and every CR, less each CR that an LF follows.
+  // Sixteen bytes at a time: every LF and every CR, less each CR that an LF follows, counted
+  // in sixteen byte-wide counters (a byte adds at most one) that are added up before they
+  // could overflow.
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i cr = _mm_set1_epi8('\r');
-  for (; i + 16 < to; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const __m128i crs = _mm_cmpeq_epi8(v, cr);
-    count += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) +
-             __builtin_popcount(unsigned(_mm_movemask_epi8(crs))) -
-             __builtin_popcount(
-                 unsigned(_mm_movemask_epi8(_mm_and_si128(crs, _mm_cmpeq_epi8(after, lf)))));
+  const __m128i zero = _mm_setzero_si128();
+  while (i + 16 < to) {
+    __m128i counters = zero;
+    for (int blocks = 0; blocks < 255 && i + 16 < to; ++blocks, i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+      const __m128i crs = _mm_cmpeq_epi8(v, cr);
+      // Each comparison gives 0xFF (minus one) where it holds.
+      counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(v, lf));
+      counters = _mm_sub_epi8(counters, crs);
+      counters = _mm_add_epi8(counters, _mm_and_si128(crs, _mm_cmpeq_epi8(after, lf)));
+    }
+    alignas(16) long long halves[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(halves), _mm_sad_epu8(counters, zero));
+    count += int(halves[0] + halves[1]);
   }
 #endif
   for (; i < to; ++i)
     if (p[i] == '\n' || (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n'))) ++count;
   return count;
+}
+
+// The UTF-16 length of the valid UTF-8 bytes p[0, n): one unit for each character, two for
+// those of four bytes.
+int utf16Length(const char* p, qsizetype n) {
+  int length = 0;
+  for (qsizetype i = 0; i < n; ++i) {
+    const unsigned char b = static_cast<unsigned char>(p[i]);
+    length += (b & 0xC0) != 0x80;
+    length += b >= 0xF0;
+  }
+  return length;
 }
 
 }  // namespace
@@ -275,7 +296,7 @@ QList<TextMatch> findInTopicBytes(const QByteArray& bytes, const QString& query)
     TextMatch m;
     m.line = line;
     m.lineText = decodeText(view.sliced(start, end - start));
-    m.column = int(m.lineText.indexOf(query, 0, Qt::CaseInsensitive));
+    m.column = utf16Length(p + start, hit - start);
     m.length = int(query.size());
     found.append(std::move(m));
     counted = start;
@@ -336,9 +357,11 @@ class TopicReaders {
     std::unique_lock lock(mutex_);
     while (!ready_[i]) {
       if (cancel) return std::nullopt;
-      // Woken by each file done, and at least every few milliseconds to look at `cancel`.
+      // Woken when file `i` is done, and at least every few milliseconds to look at `cancel`.
+      waiting_ = i;
       done_.wait_for(lock, std::chrono::milliseconds(5));
     }
+    waiting_ = kNobody;
     return std::move(outcomes_[i]);
   }
 
@@ -352,12 +375,14 @@ class TopicReaders {
         outcome.names = namesOf(paths_[i].path);
       else
         outcome = searchTopicFile(paths_[i].path, query_);
+      bool awaited;
       {
         const std::lock_guard lock(mutex_);
         outcomes_[i] = std::move(outcome);
         ready_[i] = true;
+        awaited = waiting_ == i;
       }
-      done_.notify_one();
+      if (awaited) done_.notify_one();
     }
   }
 
@@ -367,6 +392,8 @@ class TopicReaders {
   std::condition_variable done_;
   std::vector<TopicOutcome> outcomes_;  // guarded by mutex_
   std::vector<bool> ready_;             // guarded by mutex_
+  static constexpr size_t kNobody = size_t(-1);
+  size_t waiting_ = kNobody;  // the file take() waits for; guarded by mutex_
   std::atomic<size_t> next_{0};
   std::atomic<bool> stop_{false};
   std::vector<std::thread> threads_;

@@ -320,6 +320,9 @@ TEST(TextSearchScan, GivesWhatTheDecodedTextGives) {
       {"utf-16 file", utf16("the hit\r\nHIT"), "hit", 2},
       {"query beyond ascii", "caf\xC3\xA9 and CAF\xC3\x89", u8("café"), 1},
       {"empty file", "", "hit", 0},
+      {"letters of two units before the hit", "\xF0\x9F\x98\x80 caf\xC3\xA9 hit", "hit", 1},
+      {"thousands of line ends before the hit", QByteArray("a\r\nb\rc\n").repeated(2000) + "hit",
+       "hit", 1},
       {"longer than a block", QByteArray(40, 'x') + "needle in a haystack" + QByteArray(40, 'y'),
        "Needle In A Haystack", 1},
   };
@@ -374,6 +377,7 @@ TEST(TextSearchScan, RandomTopicsGiveWhatTheDecodedTextGives) {
                                           "\x1A",
                                           "\xDF\x96",
                                           "\xC3",
+                                          "\xF0\x9F\x98\x80",
                                           "x"};
   const std::vector<QString> queries = {"a",  "ab",  "AB",    "k",     "sk",    "s",
                                         "ba", "a b", "b\x1A", u8("é"), u8("aé")};
