@@ -273,4 +273,132 @@ TEST_F(TextSearch, NeverWrites) {
   EXPECT_TRUE(snapshot("Data") == before);
 }
 
+// The byte scan of plain-ASCII queries gives exactly what decoding the whole topic gives.
+QStringList scanned(const QByteArray& bytes, const QString& query) {
+  QStringList lines;
+  for (const auto& m : store::findInTopicBytes(bytes, query)) lines << shown(m);
+  return lines;
+}
+
+QStringList decoded(const QByteArray& bytes, const QString& query) {
+  QStringList lines;
+  for (const auto& m : store::findInText(store::decodeTopic(bytes), query)) lines << shown(m);
+  return lines;
+}
+
+struct ScanCase {
+  const char* name;
+  QByteArray bytes;
+  QString query;
+  int matches;
+};
+
+TEST(TextSearchScan, GivesWhatTheDecodedTextGives) {
+  const std::vector<ScanCase> cases = {
+      {"kelvin sign matched by k",
+       "10 \xE2\x84\xAA"
+       "B of text",
+       "kb", 1},
+      {"long s matched by s", "Cla\xC5\xBF\xC5\xBF", "ss", 1},
+      {"dotted capital I is no i", "\xC4\xB0stanbul", "istanbul", 0},
+      {"paragraph separator before the hit", "one\xE2\x80\xA9two hit", "HIT", 1},
+      {"frame marks end paragraphs",
+       "a\xEF\xB7\x90"
+       "b\xEF\xB7\x91hit",
+       "hit", 1},
+      {"windows-1252", "caf\xE9\r\nthe hit\r\n\xE9t\xE9 hit", "hit", 2},
+      {"utf-8 with a stray byte", "\xC3\xA9t\xE9\r\n\xC3\xA9t\xC3\xA9 hit hit", "hit", 1},
+      {"every kind of line end", "hit\rx\nhit\r\n\r\rhit", "hit", 3},
+      {"hit at the very end",
+       "\xEF\xBB\xBF"
+       "abc\r\nxyz hit",
+       "hit", 1},
+      {"mark after the mark is text", "\xEF\xBB\xBF\xEF\xBB\xBFhit", "hit", 1},
+      {"final end-of-file mark", "hit\x1A", "hit", 1},
+      {"signs are not letters", "a@b `x` [A.B] {hit}", "[a.b]", 1},
+      {"at and grave differ", "a`b", "a@b", 0},
+      {"utf-16 file", utf16("the hit\r\nHIT"), "hit", 2},
+      {"query beyond ascii", "caf\xC3\xA9 and CAF\xC3\x89", u8("café"), 1},
+      {"empty file", "", "hit", 0},
+      {"letters of two units before the hit", "\xF0\x9F\x98\x80 caf\xC3\xA9 hit", "hit", 1},
+      {"thousands of line ends before the hit", QByteArray("a\r\nb\rc\n").repeated(2000) + "hit",
+       "hit", 1},
+      {"longer than a block", QByteArray(40, 'x') + "needle in a haystack" + QByteArray(40, 'y'),
+       "Needle In A Haystack", 1},
+  };
+  for (const ScanCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(scanned(c.bytes, c.query), decoded(c.bytes, c.query));
+    EXPECT_EQ(scanned(c.bytes, c.query).size(), c.matches);
+  }
+}
+
+// Every character that letter case matches to an ASCII one, in a UTF-8 topic.
+TEST(TextSearchScan, CharactersThatFoldToAscii) {
+  int found = 0;
+  for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c < 0xE000) continue;
+    const char32_t folded = QChar::toCaseFolded(c);
+    if (folded >= 0x80) continue;
+    ++found;
+    const QString text = u8("x") + QString::fromUcs4(&c, 1) + u8("y\nline");
+    const QByteArray bytes = store::encodeTopic(text);
+    const QString query = u8("x") + QChar(char16_t(folded)) + u8("Y");
+    SCOPED_TRACE(int(c));
+    EXPECT_EQ(scanned(bytes, query), decoded(bytes, query));
+    EXPECT_EQ(scanned(bytes, query).size(), 1);
+  }
+  EXPECT_GE(found, 2);  // the Kelvin sign and the long s at least
+}
+
+// Random topics made of the pieces the scan has to tell apart.
+TEST(TextSearchScan, RandomTopicsGiveWhatTheDecodedTextGives) {
+  const std::vector<QByteArray> pieces = {"a",
+                                          "A",
+                                          "b",
+                                          "B",
+                                          "k",
+                                          "K",
+                                          "s",
+                                          "S",
+                                          " ",
+                                          "ab",
+                                          "Ab",
+                                          "aB",
+                                          "\r",
+                                          "\n",
+                                          "\r\n",
+                                          "\xC3\xA9",
+                                          "\xE9",
+                                          "\xE2\x84\xAA",
+                                          "\xC5\xBF",
+                                          "\xE2\x80\xA9",
+                                          "\xEF\xBB\xBF",
+                                          "\x1A",
+                                          "\xDF\x96",
+                                          "\xC3",
+                                          "\xF0\x9F\x98\x80",
+                                          "x"};
+  const std::vector<QString> queries = {"a",  "ab",  "AB",    "k",     "sk",    "s",
+                                        "ba", "a b", "b\x1A", u8("é"), u8("aé")};
+  std::mt19937 random(25);
+  for (int round = 0; round < 4000; ++round) {
+    QByteArray bytes;
+    const int start = int(random() % 8);
+    if (start == 0) bytes = "\xEF\xBB\xBF";
+    if (start == 1) bytes = "\xFF\xFE";
+    const int count = int(random() % 60);
+    for (int i = 0; i < count; ++i) bytes += pieces[random() % pieces.size()];
+    const QString& query = queries[random() % queries.size()];
+    const QStringList expected = decoded(bytes, query);
+    const QStringList actual = scanned(bytes, query);
+    if (actual != expected) {
+      ADD_FAILURE() << "bytes " << testing::PrintToString(bytes) << " query "
+                    << query.toStdString();
+      EXPECT_EQ(actual, expected);
+      return;
+    }
+  }
+}
+
 }  // namespace
