@@ -93,6 +93,16 @@ log "search: a corpus of 1,350 topics, $search_runs runs of the search and of gr
 "$build/bench/bench_corpus" "$work/corpus"
 "$build/bench/bench_search" --data "$work/corpus" --runs "$search_runs" 2>"$work/search.log" |
   grep '^ROW' >>"$rows" || { cat "$work/search.log" >&2; log "the search benchmark failed"; exit 1; }
+# The window on the same corpus: typing a word into it, opening it, its memory
+# (bench/findall_bench.cpp, offscreen).
+if ! cmake --build "$build" --target bench_findall >>"$build/bench-build.log" 2>&1; then
+  cat "$build/bench-build.log" >&2
+  log "the build of the Find in All Topics benchmark failed"
+  exit 1
+fi
+log "find in all topics: the window typed into, $search_runs runs"
+"$build/bench/bench_findall" --data "$work/corpus" --runs "$search_runs" 2>"$work/findall.log" |
+  grep '^ROW' >>"$rows" || { cat "$work/findall.log" >&2; log "the window benchmark failed"; exit 1; }
 
 # --- A private X server ------------------------------------------------------------------
 # Xvfb picks a free display number itself and writes it to descriptor 3.
@@ -289,7 +299,13 @@ editor_find_next_5mb|Editor: find next, 5 MB|ms|1|ratio|3
 editor_find_count_5mb|Editor: count lines found, 5 MB|ms|1|max|1000
 editor_line10mb_cpu_after|Editor: CPU after a 10 MB line, 3 s|%|1|max|2
 search_all|Find in all topics: whole search, 27 MB|ms|1|ratio|1.0
-search_first|Find in all topics: first results|ms|1|max|50"
+search_first|Find in all topics: first results|ms|1|max|50
+findall_gap|Find in all topics: longest UI gap while typing|ms|1|max|16
+findall_first|Find in all topics: key to first results shown|ms|1|max|50
+findall_open|Find in all topics: opening the window|ms|1|max|16.7
+findall_open_first|... its first opening|ms|1|max|16.7
+findall_rss_open|Find in all topics: memory while open|MB|1024|ratio|1.0
+findall_rss_closed|... left once closed|MB|1024|none|-"
 
 echo
 echo "Quillnote benchmarks ($mode run, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
@@ -353,4 +369,11 @@ Baselines, measured in the same run:
           word, every result kept, beside LC_ALL=C.UTF-8 grep -rinF over the same folder,
           its output read from a pipe to the end (page cache warm, runs alternating); first
           results: the first batch delivered, beside grep's first line of output
+  find in all topics, the window (real windows, offscreen, the same corpus, the word typed
+          one key at a time): longest gap between two events handled (a 1 ms timer keeps
+          them coming), beside the same keys typed into a bare edit box; key to the first
+          rows in the list, beside the search alone to its first batch; opening (Ctrl+Shift+F
+          to painted), beside F1 to the About window painted; memory while open with the
+          word's results, beside the corpus's size on disk, and what is left once closed,
+          beside what opening added
 LEGEND

@@ -18,6 +18,10 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include "dialogs/DialogParts.h"
 #include "store/datatree.h"
@@ -37,6 +41,8 @@ constexpr int kRowHeight = 38;
 // How much of a long line the list keeps: the match and some text on either side of it.
 constexpr int kBefore = 40;
 constexpr int kShownLength = 200;
+// How far a search steps back for the window's thread (a nice value: 0 normal, 19 least).
+constexpr int kSearchNice = 5;
 
 // The part of `text` the list shows for a match at `column`: lines longer than a row are cut
 // so that the match stays in view, with an ellipsis where text was left out.
@@ -122,7 +128,9 @@ QAccessibleInterface* countLineFactory(const QString&, QObject* object) {
 class FoundRowDelegate : public QStyledItemDelegate {
  public:
   FoundRowDelegate(const FindAllModel* model, const bool* dark, QObject* parent)
-      : QStyledItemDelegate(parent), model_(model), dark_(dark) {}
+      : QStyledItemDelegate(parent), model_(model), dark_(dark) {
+    marked_.setUnderline(true);
+  }
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     return {0, kRowHeight};
@@ -144,8 +152,7 @@ class FoundRowDelegate : public QStyledItemDelegate {
     const QRect bottom(inner.left(), top.bottom() + 1, inner.width(),
                        inner.height() - top.height());
 
-    QFont small = ui::font(ui::Face::Tahoma, 11);
-    painter->setFont(small);
+    painter->setFont(small_);
     painter->setPen(dim);
     QString head = r.place;
     if (!r.match.inName) head += QStringLiteral("  \u00b7  ") + r.match.topicName;
@@ -153,14 +160,13 @@ class FoundRowDelegate : public QStyledItemDelegate {
                       painter->fontMetrics().elidedText(head, Qt::ElideRight, top.width()));
 
     // The line, or for a name that holds the query, the name, with the match marked.
-    QFont line = ui::font(ui::Face::Tahoma, 13);
-    QFont bold = ui::font(ui::Face::Tahoma, 13, true);
+    const QFont& line = line_;
+    const QFont& bold = selected ? marked_ : bold_;
     const QString& shown = r.shown;
     const int at = std::clamp(r.shownColumn, 0, int(shown.size()));
     const int length = std::clamp(r.match.length, 0, int(shown.size()) - at);
     // The match in bold, in the highlight colour behind light text (underlined instead on
     // the chosen row, which has that colour already).
-    if (selected) bold.setUnderline(true);
     int x = bottom.left();
     const auto piece = [&](const QString& s, const QFont& f, const QColor& c, bool marked) {
       if (s.isEmpty() || x >= bottom.right()) return;
@@ -187,6 +193,11 @@ class FoundRowDelegate : public QStyledItemDelegate {
  private:
   const FindAllModel* model_;
   const bool* dark_;
+  // Made once: every row of every paint uses them.
+  const QFont small_ = ui::font(ui::Face::Tahoma, 11);
+  const QFont line_ = ui::font(ui::Face::Tahoma, 13);
+  const QFont bold_ = ui::font(ui::Face::Tahoma, 13, true);
+  QFont marked_ = bold_;
 };
 
 // A list that gives Enter on its current row to `activated`, also where the style would not.
@@ -228,8 +239,7 @@ TFindAll::TFindAll(QWidget* parent) : QWidget(parent) {
       {.kind = Kind::Picture,
        .name = "BackGround",
        .rect = {0, 0, 600, 480},
-       .picture = "dialog_bg",
-       .decodeWhenShown = true,
+       .picture = "dialog_bg",  // decoded when made (ahead, see the home window), not shown
        .leftOut = true},
       {.kind = Kind::Frame, .frame = dialogs::dialogFrame("Find in All Topics")},
       {.kind = Kind::Label,
@@ -376,6 +386,11 @@ void TFindAll::startSearch() {
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   cancel_ = cancel;
   pool_.start([this, request, names, keys, cancel, generation] {
+#ifdef __linux__
+    // The search, and the readers it starts (they take this thread's priority), give way to
+    // the window's thread: typing stays smooth on a machine whose cores the search fills.
+    ::setpriority(PRIO_PROCESS, ::gettid(), dialogs::kSearchNice);
+#endif
     // Page descriptions, read once per language and search, so that a description written
     // since the last search shows.
     QHash<int, QStringList> descriptions;

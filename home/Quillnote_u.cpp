@@ -29,6 +29,8 @@ constexpr QRect kWallpaperRect(-6, 0, 556, kHeight);
 constexpr QSize kCircleSize(34, 34);
 constexpr QSize kDotSize(22, 22);
 constexpr QSize kLogoSize(20, 21);
+// How long after start Find in All Topics is made, in milliseconds.
+constexpr int kFindAllAhead = 1500;
 // The language shown when the window opens.
 constexpr char kFirstLanguage[] = "Lg_Delphi";
 
@@ -194,7 +196,13 @@ void TQuillnoteForm::waitForDataTree() {
 
 void TQuillnoteForm::setDialogs(Dialogs* dialogs) {
   dialogs_ = dialogs;
-  if (dialogs_) dialogs_->setFindAllHost(this);
+  if (!dialogs_) return;
+  dialogs_->setFindAllHost(this);
+  // Find in All Topics is made a while after the window shows, so that its first opening
+  // is as quick as the next ones without the start waiting for it.
+  QTimer::singleShot(kFindAllAhead, this, [this] {
+    if (dialogs_) dialogs_->findAll();
+  });
 }
 
 void TQuillnoteForm::createControls() {
