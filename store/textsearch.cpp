@@ -412,14 +412,15 @@ TextSearchSummary searchTopics(const TextSearchRequest& request,
   }
   const QStringList& keys = languageKeys();
   const std::vector<Slot> places = slotsOf(request);
+  const QString root = request.dataRoot.isEmpty() ? dataRoot() : request.dataRoot;
   // The topic lists first, then the topic files, read from now on.
   std::vector<ReadJob> jobs;
   const size_t lists = places.size() / kSlots;
   jobs.reserve(lists + places.size());
   for (size_t i = 0; i < places.size(); i += kSlots)
-    jobs.push_back({topicList(request.dataRoot, keys[places[i].language], places[i].page), true});
+    jobs.push_back({topicList(root, keys[places[i].language], places[i].page), true});
   for (const Slot& s : places)
-    jobs.push_back({topicFile(request.dataRoot, keys[s.language], s.page, s.topic), false});
+    jobs.push_back({topicFile(root, keys[s.language], s.page, s.topic), false});
   TopicReaders readers(std::move(jobs), request.query);
 
   std::vector<bool> counted(size_t(kLanguages * kPages * kSlots), false);
