@@ -5,8 +5,6 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -191,13 +189,7 @@ NonAscii scanNonAscii(QByteArrayView bytes) {
   NonAscii seen;
   qsizetype i = 0;
   for (;;) {
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    while (i < n && p[i] < 0x80) ++i;
+    i = skipAscii(p, i, n);
     if (i >= n) return seen;
     char32_t code;
     const int length = utf8Sequence(p + i, n - i, code);
