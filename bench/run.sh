@@ -288,7 +288,7 @@ editor_save_5mb|Editor: save 5 MB topic|ms|1|ratio|2
 editor_find_next_5mb|Editor: find next, 5 MB|ms|1|ratio|3
 editor_find_count_5mb|Editor: count lines found, 5 MB|ms|1|max|1000
 editor_line10mb_cpu_after|Editor: CPU after a 10 MB line, 3 s|%|1|max|2
-search_all|Find in all topics: whole search, 27 MB|ms|1|ratio|1.0
+search_all|Find in all topics: search of 27 MB|ms|1|ratio|1.0
 search_first|Find in all topics: first results|ms|1|max|50"
 
 echo
