@@ -298,13 +298,13 @@ editor_save_5mb|Editor: save 5 MB topic|ms|1|ratio|2
 editor_find_next_5mb|Editor: find next, 5 MB|ms|1|ratio|3
 editor_find_count_5mb|Editor: count lines found, 5 MB|ms|1|max|1000
 editor_line10mb_cpu_after|Editor: CPU after a 10 MB line, 3 s|%|1|max|2
-search_all|Find in all topics: whole search, 27 MB|ms|1|ratio|1.0
+search_all|Find in all topics: search of 27 MB|ms|1|ratio|1.0
 search_first|Find in all topics: first results|ms|1|max|50
-findall_gap|Find in all topics: longest UI gap while typing|ms|1|max|16
-findall_first|Find in all topics: key to first results shown|ms|1|max|50
-findall_open|Find in all topics: opening the window|ms|1|max|16.7
+findall_gap|Find in all: UI gap while typing|ms|1|max|16
+findall_first|Find in all: key to first rows|ms|1|max|50
+findall_open|Find in all: opening the window|ms|1|max|16.7
 findall_open_first|... its first opening|ms|1|max|16.7
-findall_rss_open|Find in all topics: memory while open|MB|1024|ratio|1.0
+findall_rss_open|Find in all: memory while open|MB|1024|ratio|1.0
 findall_rss_closed|... left once closed|MB|1024|none|-"
 
 echo

@@ -5,8 +5,6 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -191,13 +189,7 @@ NonAscii scanNonAscii(QByteArrayView bytes) {
   NonAscii seen;
   qsizetype i = 0;
   for (;;) {
-    while (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if (word & 0x8080808080808080ull) break;
-      i += 8;
-    }
-    while (i < n && p[i] < 0x80) ++i;
+    i = skipAscii(p, i, n);
     if (i >= n) return seen;
     char32_t code;
     const int length = utf8Sequence(p + i, n - i, code);
@@ -412,14 +404,15 @@ TextSearchSummary searchTopics(const TextSearchRequest& request,
   }
   const QStringList& keys = languageKeys();
   const std::vector<Slot> places = slotsOf(request);
+  const QString root = request.dataRoot.isEmpty() ? dataRoot() : request.dataRoot;
   // The topic lists first, then the topic files, read from now on.
   std::vector<ReadJob> jobs;
   const size_t lists = places.size() / kSlots;
   jobs.reserve(lists + places.size());
   for (size_t i = 0; i < places.size(); i += kSlots)
-    jobs.push_back({topicList(request.dataRoot, keys[places[i].language], places[i].page), true});
+    jobs.push_back({topicList(root, keys[places[i].language], places[i].page), true});
   for (const Slot& s : places)
-    jobs.push_back({topicFile(request.dataRoot, keys[s.language], s.page, s.topic), false});
+    jobs.push_back({topicFile(root, keys[s.language], s.page, s.topic), false});
   TopicReaders readers(std::move(jobs), request.query);
 
   std::vector<bool> counted(size_t(kLanguages * kPages * kSlots), false);

@@ -30,7 +30,7 @@ struct TextMatch {
 };
 
 struct TextSearchRequest {
-  QString dataRoot;       // the folder holding the language folders, normally "./Data"
+  QString dataRoot;       // the folder holding the language folders; empty: "./Data"
   QString query;          // an empty query, or one holding a line break, finds nothing
   int onlyLanguage = -1;  // -1: every language; otherwise only this index of languageKeys()
 };

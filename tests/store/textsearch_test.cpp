@@ -52,11 +52,12 @@ struct Outcome {
   store::TextSearchSummary summary;
 };
 
-Outcome run(const QString& query, int onlyLanguage = -1) {
+Outcome run(const QString& query, int onlyLanguage = -1,
+            const QString& root = QStringLiteral("./Data")) {
   Outcome out;
   const std::atomic<bool> cancel{false};
   out.summary = store::searchTopics(
-      {QStringLiteral("./Data"), query, onlyLanguage},
+      {root, query, onlyLanguage},
       [&](const QList<store::TextMatch>& batch) {
         ++out.batches;
         for (const auto& m : batch) out.matches << shown(m);
@@ -172,6 +173,8 @@ TEST_F(TextSearch, NamesFirstThenTextInTreeOrder) {
                          }));
   EXPECT_EQ(all.summary.matches, 5);
   EXPECT_EQ(all.summary.topics, 6);
+  // No folder given: the program's own.
+  EXPECT_EQ(run("lambda", -1, QString()).matches, all.matches);
 
   const Outcome java = run("LAMBDA", 6);
   EXPECT_EQ(java.matches, QStringList({"6/2/5 name 0:0+6 [] {Lambda expressions}",
