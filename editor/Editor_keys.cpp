@@ -93,7 +93,9 @@ void TEditorForm::keyPressEvent(QKeyEvent* event) {
     STXT->selectAll();
     STXT->setFocus(Qt::ShortcutFocusReason);
   } else if (event->key() == Qt::Key_F && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
-    if (dialogs_) dialogs_->findAll()->openFor(this);
+    ui::runReported([this] {
+      if (dialogs_) dialogs_->findAll()->openFor(this);
+    });
   } else if (event->key() == Qt::Key_F3 && modifiers == Qt::NoModifier) {
     ui::runReported([this] { findFromKeyboard(); });
   } else {
