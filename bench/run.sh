@@ -80,6 +80,30 @@ log "editor: $editor_runs runs of each step on a 5 MB topic"
 (cd "$work" && QT_QPA_PLATFORM=offscreen "$build/bench/bench_editor" --runs "$editor_runs" \
   2>"$work/editor.log") | grep '^ROW' >>"$rows"
 
+# --- Find in All Topics: the search of every topic ---------------------------------------
+# A corpus of 1,350 topics (27 MB, bench/corpus.cpp) searched for one word, beside GNU grep
+# over the same files in the same run (bench/search_bench.cpp).
+if [ "$quick" = 1 ]; then search_runs=5; else search_runs=11; fi
+if ! cmake --build "$build" --target bench_corpus bench_search >>"$build/bench-build.log" 2>&1; then
+  cat "$build/bench-build.log" >&2
+  log "the build of the search benchmarks failed"
+  exit 1
+fi
+log "search: a corpus of 1,350 topics, $search_runs runs of the search and of grep"
+"$build/bench/bench_corpus" "$work/corpus"
+"$build/bench/bench_search" --data "$work/corpus" --runs "$search_runs" 2>"$work/search.log" |
+  grep '^ROW' >>"$rows" || { cat "$work/search.log" >&2; log "the search benchmark failed"; exit 1; }
+# The window on the same corpus: typing a word into it, opening it, its memory
+# (bench/findall_bench.cpp, offscreen).
+if ! cmake --build "$build" --target bench_findall >>"$build/bench-build.log" 2>&1; then
+  cat "$build/bench-build.log" >&2
+  log "the build of the Find in All Topics benchmark failed"
+  exit 1
+fi
+log "find in all topics: the window typed into, $search_runs runs"
+"$build/bench/bench_findall" --data "$work/corpus" --runs "$search_runs" 2>"$work/findall.log" |
+  grep '^ROW' >>"$rows" || { cat "$work/findall.log" >&2; log "the window benchmark failed"; exit 1; }
+
 # --- A private X server ------------------------------------------------------------------
 # Xvfb picks a free display number itself and writes it to descriptor 3.
 Xvfb -displayfd 3 -noreset -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" \
@@ -273,7 +297,15 @@ editor_keystroke_5mb|Editor: keystroke at end, 5 MB|ms|1|max|16
 editor_save_5mb|Editor: save 5 MB topic|ms|1|ratio|2
 editor_find_next_5mb|Editor: find next, 5 MB|ms|1|ratio|3
 editor_find_count_5mb|Editor: count lines found, 5 MB|ms|1|max|1000
-editor_line10mb_cpu_after|Editor: CPU after a 10 MB line, 3 s|%|1|max|2"
+editor_line10mb_cpu_after|Editor: CPU after a 10 MB line, 3 s|%|1|max|2
+search_all|Find in all topics: search of 27 MB|ms|1|ratio|1.0
+search_first|Find in all topics: first results|ms|1|max|50
+findall_gap|Find in all: UI gap while typing|ms|1|max|16
+findall_first|Find in all: key to first rows|ms|1|max|50
+findall_open|Find in all: opening the window|ms|1|max|16.7
+findall_open_first|... its first opening|ms|1|max|16.7
+findall_rss_open|Find in all: memory while open|MB|1024|ratio|1.0
+findall_rss_closed|... left once closed|MB|1024|none|-"
 
 echo
 echo "Quillnote benchmarks ($mode run, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
@@ -333,4 +365,15 @@ Baselines, measured in the same run:
           cursor and the match selected; counting: a fresh editor's first click for a word on
           every line, beside a plain walk over the text; CPU after a 10 MB line: the same 3 s
           before the line was opened, scrolled and saved
+  find in all topics: a corpus of 1,350 topics of 20 KB (bench/corpus.cpp) searched for one
+          word, every result kept, beside LC_ALL=C.UTF-8 grep -rinF over the same folder,
+          its output read from a pipe to the end (page cache warm, runs alternating); first
+          results: the first batch delivered, beside grep's first line of output
+  find in all topics, the window (real windows, offscreen, the same corpus, the word typed
+          one key at a time): longest gap between two events handled (a 1 ms timer keeps
+          them coming), beside the same keys typed into a bare edit box; key to the first
+          rows in the list, beside the search alone to its first batch; opening (Ctrl+Shift+F
+          to painted), beside F1 to the About window painted; memory while open with the
+          word's results, beside the corpus's size on disk, and what is left once closed,
+          beside what opening added
 LEGEND

@@ -4,6 +4,7 @@
 #include "dialogs/ChangePgDes_u.h"
 #include "dialogs/ChangeTopic_u.h"
 #include "dialogs/Error_u.h"
+#include "dialogs/FindAll_u.h"
 
 Dialogs::Dialogs() {
   ChangePA = std::make_unique<TChangePA>();
@@ -16,3 +17,16 @@ Dialogs::Dialogs() {
 }
 
 Dialogs::~Dialogs() = default;
+
+TFindAll* Dialogs::findAll() {
+  if (!FindAll) {
+    FindAll = std::make_unique<TFindAll>();
+    FindAll->setHost(findAllHost_);
+  }
+  return FindAll.get();
+}
+
+void Dialogs::setFindAllHost(FindAllHost* host) {
+  findAllHost_ = host;
+  if (FindAll) FindAll->setHost(host);
+}

@@ -1,5 +1,6 @@
-// The four dialog windows that live for the whole run: created hidden at start-up, then
-// shown and hidden, never recreated.
+// The dialog windows that live for the whole run: the four created hidden at start-up, and
+// the "Find in All Topics" window created the first time it is asked for; then shown and
+// hidden, never recreated.
 #pragma once
 
 #include <memory>
@@ -8,6 +9,8 @@ class TChangePA;
 class TTopicEdit;
 class TErrorFrame;
 class TAboutApp;
+class TFindAll;
+class FindAllHost;
 
 struct Dialogs {
   Dialogs();  // creates, hidden, in this order: page description, rename, message, about
@@ -19,4 +22,14 @@ struct Dialogs {
   std::unique_ptr<TTopicEdit> TopicEdit;
   std::unique_ptr<TErrorFrame> ErrorFrame;
   std::unique_ptr<TAboutApp> AboutApp;
+
+  // The "Find in All Topics" window, made when first asked for (most runs never open it, and
+  // the start does not wait for it), working for the window given to setFindAllHost.
+  TFindAll* findAll();
+  TFindAll* findAllIfMade() const { return FindAll.get(); }
+  void setFindAllHost(FindAllHost* host);
+
+ private:
+  std::unique_ptr<TFindAll> FindAll;
+  FindAllHost* findAllHost_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
 
 #include "editor/Editor_u.h"
 #include "ui/build.h"
@@ -118,4 +119,21 @@ void TEditorForm::SearchNext(QPlainTextEdit* AMemo, const QString& ATextToSearch
     top.setPosition(0);
     AMemo->setTextCursor(top);
   }
+}
+
+void TEditorForm::showMatch(int line, int column, int length, const QString& query) {
+  STXT->setText(query);
+  QTextCursor at(AllText->document());
+  const QTextBlock block = AllText->document()->findBlockByNumber(line);
+  if (line >= 0 && block.isValid()) {
+    // Within the paragraph, whatever the text became since the match was found.
+    const int inBlock = block.length() - 1;
+    const int from = std::clamp(column, 0, inBlock);
+    at.setPosition(block.position() + from);
+    at.setPosition(block.position() + std::clamp(from + length, from, inBlock),
+                   QTextCursor::KeepAnchor);
+  }
+  AllText->setTextCursor(at);
+  AllText->centerCursor();
+  AllText->setFocus(Qt::OtherFocusReason);
 }

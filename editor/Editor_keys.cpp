@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QSlider>
 
+#include "dialogs/Dialogs.h"
+#include "dialogs/FindAll_u.h"
 #include "editor/Editor_u.h"
 #include "store/linefile.h"
 #include "ui/access.h"
@@ -90,6 +92,10 @@ void TEditorForm::keyPressEvent(QKeyEvent* event) {
   } else if (event->key() == Qt::Key_F && modifiers == Qt::ControlModifier) {
     STXT->selectAll();
     STXT->setFocus(Qt::ShortcutFocusReason);
+  } else if (event->key() == Qt::Key_F && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    ui::runReported([this] {
+      if (dialogs_) dialogs_->findAll()->openFor(this);
+    });
   } else if (event->key() == Qt::Key_F3 && modifiers == Qt::NoModifier) {
     ui::runReported([this] { findFromKeyboard(); });
   } else {

@@ -49,6 +49,11 @@ class TEditorForm : public QWidget {
   // selection; with `ACicle`, starts once more from the top when none follows.
   void SearchNext(QPlainTextEdit* AMemo, const QString& ATextToSearch, bool ACicle);
 
+  // Shows a match found in this topic: selects `length` characters at `column` of paragraph
+  // `line` (none: the cursor at the top) and puts `query` into the find box, so that F3 goes
+  // on to the next match. The memo gets the keyboard.
+  void showMatch(int line, int column, int length, const QString& query);
+
   // The memo's text as it is saved: '\n' between lines.
   QString memoText() const;
   // The text as last loaded, saved or restored.
@@ -64,7 +69,8 @@ class TEditorForm : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Keys of the whole window: Ctrl+S saves, Ctrl+F goes to the find box, F3 finds again.
+  // Keys of the whole window: Ctrl+S saves, Ctrl+F goes to the find box, F3 finds again,
+  // Ctrl+Shift+F opens "Find in All Topics".
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

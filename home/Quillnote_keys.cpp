@@ -60,6 +60,11 @@ void TQuillnoteForm::keyPressEvent(QKeyEvent* event) {
   // Keys no control used come here. While the search box has the focus, a key it does not
   // use is not a command (F3 while typing leaves the bar open); from any other control the
   // function keys work as on the window itself.
+  if (event->key() == Qt::Key_F &&
+      event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    ui::runReported([this] { openFindAll(QString()); });
+    return;
+  }
   if (focusWidget() == SearchBox) {
     QWidget::keyPressEvent(event);
     return;

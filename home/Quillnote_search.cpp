@@ -22,7 +22,14 @@ bool TQuillnoteForm::eventFilter(QObject* watched, QEvent* event) {
   // The mark follows the focus between them.
   if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) updateFocusMark();
   if (watched == SearchBox && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const int key = press->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (press->modifiers() & Qt::ShiftModifier)) {
+      // Shift+Enter looks for the box's text in every topic's text instead.
+      ui::runReported([this] { openFindAll(SearchBox->text()); });
+      return true;
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       ui::runReported([this] { SearchBoxKeyPress(); });
       return true;  // the Enter goes no further, whether or not a search ran

@@ -1,6 +1,7 @@
 // The home window's two looks, "dark" and "light". The current look is recorded only in the
 // font colours of the quick-action panel (read by the toggle) and of the footer (read by
 // editors when they open); the theme file keeps it between runs.
+#include "dialogs/Dialogs.h"
 #include "home/HomeParts.h"
 #include "home/Quillnote_u.h"
 #include "store/datatree.h"
@@ -47,6 +48,8 @@ void TQuillnoteForm::SetProgramTheme(const QString& theme) {
   }
   PageSelect->update();
   SearchPanel->update();
+  // The "Find in All Topics" window, when open, changes its look with the editors' one.
+  if (dialogs_ && dialogs_->findAllIfMade()) dialogs_->findAllIfMade()->applyLook(dark());
 }
 
 TQuillnoteForm::Look TQuillnoteForm::look() const {

@@ -29,6 +29,8 @@ constexpr QRect kWallpaperRect(-6, 0, 556, kHeight);
 constexpr QSize kCircleSize(34, 34);
 constexpr QSize kDotSize(22, 22);
 constexpr QSize kLogoSize(20, 21);
+// How long after start Find in All Topics is made, in milliseconds.
+constexpr int kFindAllAhead = 1500;
 // The language shown when the window opens.
 constexpr char kFirstLanguage[] = "Lg_Delphi";
 
@@ -113,6 +115,17 @@ constexpr Language kLanguages[] = {
      .spoken = "HTML"},
 };
 
+}  // namespace
+
+QString TQuillnoteForm::languageName(int index) const {
+  const QString key = store::languageKeys().value(index);
+  for (const Language& l : kLanguages)
+    if (key == QLatin1String(l.key)) return QString::fromLatin1(l.spoken);
+  return key;
+}
+
+namespace {
+
 QRect pageDotRect(int n) {
   return QRect(QPoint(51 + 28 * (n - 1), 172), kDotSize);
 }
@@ -183,6 +196,13 @@ void TQuillnoteForm::waitForDataTree() {
 
 void TQuillnoteForm::setDialogs(Dialogs* dialogs) {
   dialogs_ = dialogs;
+  if (!dialogs_) return;
+  dialogs_->setFindAllHost(this);
+  // Find in All Topics is made a while after the window shows, so that its first opening
+  // is as quick as the next ones without the start waiting for it.
+  QTimer::singleShot(kFindAllAhead, this, [this] {
+    if (dialogs_) dialogs_->findAll();
+  });
 }
 
 void TQuillnoteForm::createControls() {
@@ -652,13 +672,19 @@ void TQuillnoteForm::SetPage(int pg) {
 }
 
 void TQuillnoteForm::BPress(int k) {
+  openEditor(topicCaption(k), currentLG_, currentpage_, k);
+}
+
+TEditorForm* TQuillnoteForm::openEditor(const QString& caption, const QString& language, int page,
+                                        int slot) {
   // Editors are top-level windows of their own; the application keeps them until it ends.
   auto* editor = new TEditorForm(dialogs_);
   if (!look().editorsDark) editor->applyLightTheme();
   editor->show();
   // Beside the home window, as far as the screen's available area allows.
   editor->move(ui::insideScreen(editor, QPoint(x() + 25, y() + 25)));
-  editor->loadTopic(topicCaption(k), currentLG_, currentpage_, k);
+  editor->loadTopic(caption, language, page, slot);
+  return editor;
 }
 
 void TQuillnoteForm::AutoReloadTimer() {

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <array>
 
+#include "dialogs/FindAll_u.h"
 #include "store/bootstrap.h"
 #include "store/datatree.h"
 #include "store/linewatch.h"
@@ -19,11 +20,13 @@
 #include "ui/application.h"
 
 struct Dialogs;
+class TEditorForm;
 namespace home {
 class FocusMark;
 }
 
-class TQuillnoteForm : public QWidget {
+// It is also what the "Find in All Topics" window asks to open a topic (FindAllHost).
+class TQuillnoteForm : public QWidget, private FindAllHost {
   Q_OBJECT
  public:
   // The creation step: builds the controls, then the data tree, and selects page 1 of
@@ -105,6 +108,18 @@ class TQuillnoteForm : public QWidget {
 
   // Opens topic slot `k` (1..10) of the current page in a new editor window.
   void BPress(int k);
+  // Opens topic `slot` of `page` of `language` titled `caption` in a new editor window, as a
+  // click on its button does.
+  TEditorForm* openEditor(const QString& caption, const QString& language, int page, int slot);
+
+  // "Find in All Topics" (Ctrl+Shift+F; Shift+Enter in the search box, with its text).
+  void openFindAll(const QString& query);
+  // What that window asks of this one (FindAllHost).
+  QString dataRoot() const override;
+  QString languageName(int index) const override;
+  int currentLanguage() const override;
+  bool dark() const override;
+  void openMatch(const store::TextMatch& match, const QString& query) override;
   // Opens the page description dialog on the current page.
   void AboutPageClick();
 

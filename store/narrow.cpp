@@ -15,18 +15,6 @@ constexpr char16_t kWindows1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98-9F
 };
 
-// Skips the plain ASCII at `i`, eight bytes at a time: the bulk of any note.
-qsizetype skipAscii(const unsigned char* p, qsizetype i, qsizetype n) {
-  while (i + 8 <= n) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, 8);
-    if (word & 0x8080808080808080ull) break;
-    i += 8;
-  }
-  while (i < n && p[i] < 0x80) ++i;
-  return i;
-}
-
 enum class Reading { Utf8, Windows1252 };
 
 // Decodes `bytes`: UTF-8 sequences as UTF-8 and every other byte as its Windows-1252
@@ -65,6 +53,18 @@ QString decode(QByteArrayView bytes, Reading reading) {
 }
 
 }  // namespace
+
+qsizetype skipAscii(const unsigned char* p, qsizetype i, qsizetype n) {
+  // Eight bytes at a time: the bulk of any note.
+  while (i + 8 <= n) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, 8);
+    if (word & 0x8080808080808080ull) break;
+    i += 8;
+  }
+  while (i < n && p[i] < 0x80) ++i;
+  return i;
+}
 
 char16_t windows1252(unsigned char b) {
   return b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80] : char16_t(b);

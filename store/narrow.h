@@ -55,6 +55,10 @@ inline int utf8SequenceLength(const unsigned char* p, qsizetype left) {
   return utf8Sequence(p, left, code);
 }
 
+// The first place from `i` on, of the `n` bytes at `p`, that holds no plain ASCII (`n` when
+// there is none).
+qsizetype skipAscii(const unsigned char* p, qsizetype i, qsizetype n);
+
 // The character Windows-1252 gives byte `b`. The five bytes it leaves undefined (81, 8D, 8F,
 // 90, 9D) stand for the character of the same code, as every byte from A0 on does.
 char16_t windows1252(unsigned char b);

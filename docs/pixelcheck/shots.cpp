@@ -214,6 +214,16 @@ int main(int argc, char** argv) {
     home.setFocus();
     settle();
     shot(&home, "home-page1-" + look);
+    // Find in All Topics, with the lines that hold a word.
+    activate(&home);
+    home.setFocus();
+    QTest::keyClick(&home, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    QWidget* findAll = visibleDialog("TFindAll");
+    QTest::qWaitForWindowExposed(findAll);
+    QTest::keyClicks(child<QLineEdit>(findAll, "QueryBox"), "to");
+    shot(findAll, "findall-" + look);
+    QTest::keyClick(child<QLineEdit>(findAll, "QueryBox"), Qt::Key_Escape);
+    settle();
   }
   activate(&home);
   home.setFocus();
