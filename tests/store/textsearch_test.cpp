@@ -19,6 +19,7 @@
 #include "store/linefile.h"
 #include "store/topicfile.h"
 #include "store_test_util.h"
+#include "support/maketree.h"
 #include "support/workdir.h"
 
 using testing_support::crlf;
@@ -72,7 +73,7 @@ QString topic(const char* key, int page, int slot) {
 
 class TextSearch : public ::testing::Test {
  protected:
-  void SetUp() override { store::makeDataTree(); }
+  void SetUp() override { testing_support::makeDataTree(); }
   WorkDir wd_;
 };
 
