@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -335,7 +336,11 @@ class TopicReaders {
         ready_(paths_.size(), false) {
     const unsigned cores = std::thread::hardware_concurrency();
     const unsigned count = std::clamp(cores, 2u, 4u);
-    for (unsigned t = 0; t < count; ++t) threads_.emplace_back([this] { work(); });
+    try {
+      for (unsigned t = 0; t < count; ++t) threads_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      // The system gave fewer threads, or none: then take() reads each file itself.
+    }
   }
   ~TopicReaders() {
     stop_ = true;
@@ -346,6 +351,10 @@ class TopicReaders {
 
   // The outcome of file `i`, once it is there; nothing when `cancel` became true first.
   std::optional<TopicOutcome> take(size_t i, const std::atomic<bool>& cancel) {
+    if (threads_.empty()) {
+      if (cancel) return std::nullopt;
+      return read(i);
+    }
     std::unique_lock lock(mutex_);
     while (!ready_[i]) {
       if (cancel) return std::nullopt;
@@ -358,15 +367,18 @@ class TopicReaders {
   }
 
  private:
+  TopicOutcome read(size_t i) const {
+    if (!paths_[i].topicList) return searchTopicFile(paths_[i].path, query_);
+    TopicOutcome outcome;
+    outcome.names = namesOf(paths_[i].path);
+    return outcome;
+  }
+
   void work() {
     for (;;) {
       const size_t i = next_.fetch_add(1);
       if (i >= paths_.size() || stop_) return;
-      TopicOutcome outcome;
-      if (paths_[i].topicList)
-        outcome.names = namesOf(paths_[i].path);
-      else
-        outcome = searchTopicFile(paths_[i].path, query_);
+      TopicOutcome outcome = read(i);
       bool awaited;
       {
         const std::lock_guard lock(mutex_);

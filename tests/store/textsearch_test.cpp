@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +14,8 @@
 #include <QFile>
 #include <map>
 #include <random>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "store/bootstrap.h"
@@ -247,6 +251,33 @@ TEST_F(TextSearch, StopsWhenCancelled) {
     EXPECT_EQ(batches, 1);
   }
   EXPECT_EQ(run("hit").summary.matches, store::kPages);
+}
+
+// Where the system gives no thread, the search reads every file on the calling thread.
+TEST_F(TextSearch, WorksWithoutThreadsOfItsOwn) {
+  writeBytes(topic("Lg_Delphi", 2, 2), "a hit");
+  store::ModifyLine(store::topicsPath("Lg_Delphi", 2), 1, "hit list");
+  const QStringList expected = run("hit").matches;
+  ASSERT_EQ(expected.size(), 2);
+  // A child process, as an ordinary user (root may start threads beyond any limit), that may
+  // start no further thread or process; the tree is readable to it.
+  ASSERT_EQ(::chmod(QFile::encodeName(wd_.path()).constData(), 0755), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const rlimit none{0, 0};
+    if (::setrlimit(RLIMIT_NPROC, &none) != 0) ::_exit(3);
+    try {
+      std::thread([] {}).join();
+      ::_exit(4);  // threads can still be started: the limit does not bind
+    } catch (const std::system_error&) {
+    }
+    ::_exit(run("hit").matches == expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Every file of the tree, with its bytes and its modification time.
