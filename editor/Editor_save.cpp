@@ -82,7 +82,7 @@ bool TEditorForm::saveTopicFile(bool automatic) {
     if (ask(question, false, ui::Answer::No) != ui::Answer::Yes) return false;
   }
   // Unedited, the text is written back exactly as it was read.
-  const QString text = unsaved() ? memoText() : restoreText_;
+  const QString text = unsaved() ? memoText() : restoreText_.text();
   try {
     diskStamp_ = store::saveTopic(path, text);
   } catch (const store::IoError& e) {
@@ -98,7 +98,7 @@ bool TEditorForm::saveTopicFile(bool automatic) {
   }
   conflictTold_ = false;
   markUnsaved(false);
-  restoreText_ = text;
+  restoreText_ = editor::TextSnapshot(text);
   IconHide->start();
   saved_icon->show();
   saved_text->show();
@@ -117,7 +117,7 @@ void TEditorForm::readAgain() {
   unreadable_.clear();
   diskStamp_ = read.stamp;
   conflictTold_ = false;
-  restoreText_ = read.text;
+  restoreText_ = editor::TextSnapshot(read.text);
   if (typed.isEmpty()) {
     showText(read.text);
     markUnsaved(false);
@@ -158,7 +158,7 @@ void TEditorForm::BtRestoreClick() {
                          "This will discard all changes made."),
           false);
   if (answer != ui::Answer::Yes) return;
-  showText(restoreText_);
+  showText(restoreText_.text());
   markUnsaved(false);
 }
 

@@ -359,7 +359,7 @@ void TEditorForm::loadTopic(const QString& caption, const QString& language, int
   showText(read.text);
   // The snapshot is the text exactly as read, so that saving it unedited writes it back as
   // it was, whatever the memo makes of characters such as the paragraph separator.
-  restoreText_ = read.text;
+  restoreText_ = editor::TextSnapshot(read.text);
   diskStamp_ = read.stamp;
   unreadable_ = read.error ? store::ioMessage(read.error) : QString();
   conflictTold_ = false;

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <optional>
 
+#include "editor/TextSnapshot.h"
 #include "store/filestamp.h"
 #include "ui/chrome.h"
 #include "ui/platform.h"
@@ -52,7 +53,7 @@ class TEditorForm : public QWidget {
   // The memo's text as it is saved: '\n' between lines.
   QString memoText() const;
   // The text as last loaded, saved or restored.
-  const QString& lastSaved() const { return restoreText_; }
+  QString lastSaved() const { return restoreText_.text(); }
   // Whether the memo changed since it was last loaded, saved or restored: the Restore button
   // is enabled exactly then.
   bool unsaved() const;
@@ -73,7 +74,7 @@ class TEditorForm : public QWidget {
   bool shifton = false;  // a Ctrl+S key-down waits for its character to be swallowed
 
   Dialogs* dialogs_;
-  QString restoreText_;
+  editor::TextSnapshot restoreText_;
   store::FileStamp diskStamp_;  // the topic file as this window last read or saved it
   QString unreadable_;          // why the topic file could not be read; empty when it was read
   int questionsOpen_ = 0;

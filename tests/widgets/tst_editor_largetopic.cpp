@@ -41,6 +41,8 @@ class EditorLargeTopicTest : public QObject {
   void longParagraphOpensAsAnyText();
   void longRunsFoundWherever_data();
   void longRunsFoundWherever();
+  void lastSavedTextKeptExactly_data();
+  void lastSavedTextKeptExactly();
 };
 
 void EditorLargeTopicTest::largeTopicStaysCorrect() {
@@ -192,6 +194,48 @@ void EditorLargeTopicTest::longRunsFoundWherever() {
     if (b.layout() && b.layout()->cacheEnabled()) kept << b.blockNumber();
   }
   QCOMPARE(kept, keptLayouts);
+}
+
+void EditorLargeTopicTest::lastSavedTextKeptExactly_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("empty") << QString();
+  QTest::newRow("plain English") << QStringLiteral("notes\nsecond line");
+  QTest::newRow("accents, controls, the last Latin-1 letter")
+      << QStringLiteral("caf\u00e9 na\u00efve \u00ff\u0001\tend\u00a0");
+  QTest::newRow("the first letter past Latin-1") << QStringLiteral("\u0100 and \u20ac 5");
+  QTest::newRow("other scripts and signs") << QStringLiteral("\u4e2d\u6587 \u2019quoted\u2019");
+  QTest::newRow("beyond the basic plane") << QStringLiteral("smile \U0001F600 end");
+  QTest::newRow("one euro after 100,000 letters") << QString(100000, u'a') + u'\u20ac';
+}
+
+// The text kept as last loaded or saved gives back every character, whatever the script:
+// an unedited topic is saved byte for byte as it was, and Restore brings back the text of
+// the last load and of the last save.
+void EditorLargeTopicTest::lastSavedTextKeptExactly() {
+  QFETCH(QString, text);
+  Fixture f;
+  const QByteArray file = savedBytes(text);
+  writeBytes(kTopic7, file);
+  TEditorForm* e = f.open();
+  QCOMPARE(e->lastSaved(), text);
+  QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(readBytes(kTopic7), file);
+
+  memo(e)->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo(e), Qt::Key_X);
+  f.platform.answers = {ui::Answer::Yes};
+  QTest::mouseClick(button(e, "BtRestore"), Qt::LeftButton);
+  QCOMPARE(e->memoText(), text);
+
+  memo(e)->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo(e), Qt::Key_Y);
+  QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(e->lastSaved(), text + u'y');
+  QTest::keyClick(memo(e), Qt::Key_Z);
+  f.platform.answers = {ui::Answer::Yes};
+  QTest::mouseClick(button(e, "BtRestore"), Qt::LeftButton);
+  QCOMPARE(e->memoText(), text + u'y');
+  QVERIFY(!dirty(e));
 }
 
 QUILL_TEST_MAIN(EditorLargeTopicTest)
