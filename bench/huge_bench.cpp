@@ -7,9 +7,17 @@
 //
 //   bench_huge [--runs N] [--keys K]
 //
-// prints one result line per figure: the time from the start of opening until the text is
-// painted, the time of a key typed at the top until it is painted and no event is left, the
-// resident memory once the text is shown and the peak resident memory of the process.
+// prints one result line per figure: the CPU time of the window's thread from the start of
+// opening until the text is painted, and for a key typed at the top until it is painted and
+// no event is left; the resident memory once the text is shown and the process's peak.
+//
+// Where the text box itself is the cost: a paragraph is laid out whole, again after every
+// change in it. One 50 MB line took the bare box 10.5 s of CPU to open, 13.2 s for each key
+// and 2.0 GB (about 40 bytes a character) on a busy 2-core machine; the editor, which keeps
+// the long paragraph's layout, 4.7 s, 4.6 s and 2.1 GB. 200 MB of short lines took the bare
+// box 17 s to open and 1.0 GB (the text and its 4 million paragraphs), the editor 16 s and
+// 1.2 GB; a key took under a millisecond in both.
+//
 // --prepare only writes the tree (bench-huge-data), for a profiler's runs of one child.
 // Internally it starts itself as `bench_huge --child editor|bare --slot S --chars C --keys K`.
 #include <QApplication>
