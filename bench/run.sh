@@ -359,5 +359,8 @@ cat <<LEGEND
           QString::fromUtf8; open and keystroke (a key typed at the top, until painted) are
           CPU time of the window's thread; memory is the resident size once the text is shown
           and the process's peak. The keystroke in one 50 MB line is the text box's own cost:
-          it lays out the whole paragraph again for every key, in the bare box as in the memo
+          it lays out the whole paragraph again for every key, in the bare box as in the memo.
+          The editor keeps its last-saved text beside the memo's (for Restore, and to write an
+          unedited topic back as read): one byte a character for Latin-1 text, so memory
+          after opening 200 MB of short lines may reach 1.25 times the bare box's
 LEGEND
