@@ -34,7 +34,7 @@ log() { echo "bench: $*" >&2; }
 log "building in release mode into $build"
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLNOTE_BENCH=ON \
   -DQUILLNOTE_TESTS=OFF >/dev/null
-if ! cmake --build "$build" --target quillnote bench_store bench_editor bench_floor bench_waitmap \
+if ! cmake --build "$build" --target quillnote bench_store bench_editor bench_huge bench_floor bench_waitmap \
   >"$build/bench-build.log" 2>&1; then
   cat "$build/bench-build.log" >&2
   log "the build failed"
@@ -103,6 +103,14 @@ fi
 log "find in all topics: the window typed into, $search_runs runs"
 "$build/bench/bench_findall" --data "$work/corpus" --runs "$search_runs" 2>"$work/findall.log" |
   grep '^ROW' >>"$rows" || { cat "$work/findall.log" >&2; log "the window benchmark failed"; exit 1; }
+
+# --- Huge topics: 200 MB of lines and one 50 MB line, offscreen ------------------------------
+# Each run opens each topic in a process of its own, in the editor and in a bare text box.
+if [ "$quick" = 1 ]; then huge_runs=1 huge_keys=2; else huge_runs=3 huge_keys=3; fi
+log "huge topics: $huge_runs runs of opening each and typing $huge_keys keys, editor and bare box"
+(cd "$work" && QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/xdg-huge" \
+  "$build/bench/bench_huge" --runs "$huge_runs" --keys "$huge_keys" 2>"$work/huge.log") |
+  grep '^ROW' >>"$rows"
 
 # --- A private X server ------------------------------------------------------------------
 # Xvfb picks a free display number itself and writes it to descriptor 3.
@@ -307,6 +315,17 @@ findall_open_first|... its first opening|ms|1|max|16.7
 findall_rss_open|Find in all: memory while open|MB|1024|ratio|1.0
 findall_rss_closed|... left once closed|MB|1024|none|-"
 
+# The huge topics' figures, against a bare text box given the same text in the same run.
+figures="$figures
+huge_open_200mb_lines|Open 200 MB of lines (CPU)|ms|1|ratio|1.1
+huge_key_200mb_lines|Keystroke, 200 MB of lines (CPU)|ms|1|max|16
+huge_rss_200mb_lines|Memory after opening 200 MB of lines|MB|1024|ratio|1.25
+huge_peak_200mb_lines|Peak memory, 200 MB of lines|MB|1024|ratio|1.1
+huge_open_50mb_line|Open one 50 MB line (CPU)|ms|1|ratio|1.1
+huge_key_50mb_line|Keystroke, one 50 MB line (CPU)|ms|1|ratio|1.1
+huge_rss_50mb_line|Memory after opening one 50 MB line|MB|1024|ratio|1.1
+huge_peak_50mb_line|Peak memory, one 50 MB line|MB|1024|ratio|1.1"
+
 echo
 echo "Quillnote benchmarks ($mode run, $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg))"
 echo
@@ -376,4 +395,15 @@ Baselines, measured in the same run:
           to painted), beside F1 to the About window painted; memory while open with the
           word's results, beside the corpus's size on disk, and what is left once closed,
           beside what opening added
+LEGEND
+cat <<LEGEND
+  huge topics: each opened in a process of its own, in the editor window and in a bare Qt
+          text box of the memo's size, font and wrapping given the file's text decoded with
+          QString::fromUtf8; open and keystroke (a key typed at the top, until painted) are
+          CPU time of the window's thread; memory is the resident size once the text is shown
+          and the process's peak. The keystroke in one 50 MB line is the text box's own cost:
+          it lays out the whole paragraph again for every key, in the bare box as in the memo.
+          The editor keeps its last-saved text beside the memo's (for Restore, and to write an
+          unedited topic back as read): one byte a character for Latin-1 text, so memory
+          after opening 200 MB of short lines may reach 1.25 times the bare box's
 LEGEND

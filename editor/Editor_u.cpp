@@ -35,15 +35,28 @@ constexpr int kMinHeight = 250;
 constexpr int kMemoTop = 189;
 constexpr int kBottomStrip = 3;
 
-// Whether `text` holds a run of more than `limit` characters without a space or line
-// break (a pasted blob, minified code, a damaged file).
-bool hasLongUnbrokenRun(const QString& text, qsizetype limit) {
-  qsizetype run = 0;
-  for (const QChar c : text) {
-    run = c.isSpace() ? 0 : run + 1;
-    if (run > limit) return true;
+// Whether `text` holds a run of more than `limit` characters none of which `isBreak`. Such
+// a run takes in one of every `limit` + 1 characters in a row, so only those are looked at,
+// and the run is measured only around one that is no break: a few characters looked at in
+// each stretch of `limit` instead of all of a text of hundreds of megabytes.
+template <class IsBreak>
+bool hasRunLongerThan(QStringView text, qsizetype limit, IsBreak isBreak) {
+  const qsizetype n = text.size();
+  for (qsizetype probe = limit; probe < n; probe += limit + 1) {
+    if (isBreak(text[probe])) continue;
+    qsizetype start = probe;
+    while (start > 0 && probe - start < limit && !isBreak(text[start - 1])) --start;
+    qsizetype end = probe + 1;
+    while (end < n && end - start <= limit && !isBreak(text[end])) ++end;
+    if (end - start > limit) return true;
   }
   return false;
+}
+
+// Whether `text` holds a run of more than `limit` characters without a space or line
+// break (a pasted blob, minified code, a damaged file).
+bool hasLongUnbrokenRun(QStringView text, qsizetype limit) {
+  return hasRunLongerThan(text, limit, [](QChar c) { return c.isSpace(); });
 }
 
 // Paragraphs longer than this keep their whole layout (see showText).
@@ -335,7 +348,7 @@ void TEditorForm::loadTopic(const QString& caption, const QString& language, int
   // A topic not written yet opens empty; so does one that cannot be read, which is then
   // never written over.
   document_.open(path);
-  const QString& text = document_.lastSaved();
+  const QString text = document_.lastSaved();
   // Wrapping at word boundaries searches an unbroken run again for every screen line it
   // fills, which takes seconds for 100 000 characters and minutes for a megabyte; a text
   // with such a run wraps anywhere instead, and opens at once.
@@ -385,7 +398,9 @@ void TEditorForm::showText(const QString& text) {
     doc->setUndoRedoEnabled(true);
     AllText->moveCursor(QTextCursor::Start);
   }
-  if (text.size() <= kLongParagraph) return;
+  // A paragraph longer than kLongParagraph holds that many characters without a line break;
+  // only a text with such a run has paragraphs to look at.
+  if (!hasRunLongerThan(text, kLongParagraph - 1, [](QChar c) { return c == u'\n'; })) return;
   for (QTextBlock b = AllText->document()->begin(); b.isValid(); b = b.next()) keepLayoutIfLong(b);
 }
 

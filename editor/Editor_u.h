@@ -57,7 +57,7 @@ class TEditorForm : public QWidget {
   // The memo's text as it is saved: '\n' between lines.
   QString memoText() const;
   // The text as last loaded, saved or restored.
-  const QString& lastSaved() const { return document_.lastSaved(); }
+  QString lastSaved() const { return document_.lastSaved(); }
   // Whether the memo changed since it was last loaded, saved or restored: the Restore button
   // is enabled exactly then.
   bool unsaved() const;

@@ -13,7 +13,7 @@ void TopicDocument::open(const QString& path) {
 void TopicDocument::take(const QString& text, const store::FileStamp& stamp, int error) {
   // The last-saved text is the text exactly as read, so that saving it unedited writes it
   // back as it was.
-  lastSaved_ = text;
+  lastSaved_ = TextSnapshot(text);
   stamp_ = stamp;
   unreadable_ = error ? store::ioMessage(error) : QString();
 }
@@ -24,7 +24,7 @@ TopicDocument::Outcome TopicDocument::save(const QString& path, const QString& t
   if (!edited && (trigger == Trigger::Auto || trigger == Trigger::Close))
     return {Kind::NothingToSave, {}};
   if (!unreadable_.isEmpty()) return {Kind::Unreadable, unreadable_};
-  const QString& written = edited ? text : lastSaved_;
+  const QString written = edited ? text : lastSaved_.text();
   try {
     if (!writeUnlessChanged(path, written, trigger == Trigger::Replace))
       return {Kind::ChangedOnDisk, {}};
@@ -38,7 +38,7 @@ TopicDocument::Outcome TopicDocument::save(const QString& path, const QString& t
     }
     return {Kind::Failed, e.message()};
   }
-  lastSaved_ = written;
+  lastSaved_ = TextSnapshot(written);
   return {Kind::Saved, {}};
 }
 

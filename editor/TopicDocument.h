@@ -16,6 +16,7 @@
 #include <QString>
 #include <optional>
 
+#include "editor/TextSnapshot.h"
 #include "store/filestamp.h"
 
 namespace editor {
@@ -67,12 +68,13 @@ class TopicDocument {
   ReadAgain readAgain(const QString& path, const QString& typed);
 
   // The text as last read or saved: what Restore brings back.
-  const QString& lastSaved() const { return lastSaved_; }
+  QString lastSaved() const { return lastSaved_.text(); }
   // Why the file could not be read when opened (or read again); empty when it was read.
   const QString& unreadable() const { return unreadable_; }
 
  private:
-  QString lastSaved_;
+  // Kept in one byte a character when it can be: the memo holds the text too.
+  TextSnapshot lastSaved_;
   store::FileStamp stamp_;  // the file as last read or written here
   // The file as it was when a save last found it changed on disk: what the user is asked about
   // and may replace. Changed again before the answer, the user is asked again.

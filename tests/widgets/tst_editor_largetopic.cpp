@@ -3,6 +3,8 @@
 // depends on the machine's speed.
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "support/testmain.h"
@@ -37,6 +39,10 @@ class EditorLargeTopicTest : public QObject {
   void largeTopicStaysCorrect();
   void longParagraphOpensAsAnyText_data();
   void longParagraphOpensAsAnyText();
+  void longRunsFoundWherever_data();
+  void longRunsFoundWherever();
+  void lastSavedTextKeptExactly_data();
+  void lastSavedTextKeptExactly();
 };
 
 void EditorLargeTopicTest::largeTopicStaysCorrect() {
@@ -138,6 +144,98 @@ void EditorLargeTopicTest::longParagraphOpensAsAnyText() {
   QCOMPARE(e->memoText(), text + "x");
   QVERIFY(!dirty(e));
   QVERIFY(!memo(e)->document()->isUndoAvailable());
+}
+
+void EditorLargeTopicTest::longRunsFoundWherever_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("wrapAnywhere");
+  QTest::addColumn<QList<int>>("keptLayouts");  // paragraphs that keep their whole layout
+  // Short words around a run of `length` letters that starts at `at`, a space on each side.
+  const auto words = [](qsizetype n) { return QStringLiteral("ab ").repeated(n).left(n); };
+  const auto runAt = [&](qsizetype at, qsizetype length, qsizetype after) {
+    QString before = words(at), rest = words(after);
+    if (at > 0) before.back() = u' ';
+    if (after > 0) rest.front() = u' ';
+    return before + QString(length, u'x') + rest;
+  };
+  // A run of more than 4096 letters wraps anywhere, wherever it is; 4096 do not.
+  QTest::newRow("4096 letters first") << runAt(0, 4096, 9000) << false << QList<int>{};
+  QTest::newRow("4097 letters first") << runAt(0, 4097, 9000) << true << QList<int>{};
+  QTest::newRow("4096 letters last") << runAt(9001, 4096, 0) << false << QList<int>{};
+  QTest::newRow("4097 letters last") << runAt(9001, 4097, 0) << true << QList<int>{};
+  QTest::newRow("4097 letters from 4096") << runAt(4096, 4097, 9000) << true << QList<int>{};
+  QTest::newRow("4097 letters from 4097") << runAt(4097, 4097, 9000) << true << QList<int>{};
+  QTest::newRow("4096 letters from 4097") << runAt(4097, 4096, 9000) << false << QList<int>{};
+  QTest::newRow("4097 letters from 8000") << runAt(8000, 4097, 9000) << true << QList<int>{};
+  // A paragraph of 65,536 characters keeps its layout, one of 65,535 does not, wherever it is.
+  const QString lines = QStringLiteral("a short line\n").repeated(5000);
+  QTest::newRow("65535 characters") << "first\n" + words(65535) + "\nlast" << false << QList<int>{};
+  QTest::newRow("65536 characters")
+      << "first\n" + words(65536) + "\nlast" << false << QList<int>{1};
+  QTest::newRow("65536 characters after 5000 lines")
+      << lines + words(65536) + "\n" + lines << false << QList<int>{5000};
+  QTest::newRow("65536 characters last") << lines + words(65536) << false << QList<int>{5000};
+}
+
+// The editor wraps a text anywhere when it holds a long unbroken run, and keeps the whole
+// layout of its long paragraphs; looking for them skips most of the text, and must still
+// find each at its least length, wherever it starts.
+void EditorLargeTopicTest::longRunsFoundWherever() {
+  QFETCH(QString, text);
+  QFETCH(bool, wrapAnywhere);
+  QFETCH(QList<int>, keptLayouts);
+  Fixture f;
+  writeBytes(kTopic7, savedBytes(text));
+  TEditorForm* e = f.open();
+  QCOMPARE(e->memoText(), text);
+  QCOMPARE(memo(e)->wordWrapMode() == QTextOption::WrapAnywhere, wrapAnywhere);
+  QList<int> kept;
+  for (QTextBlock b = memo(e)->document()->begin(); b.isValid(); b = b.next()) {
+    if (b.layout() && b.layout()->cacheEnabled()) kept << b.blockNumber();
+  }
+  QCOMPARE(kept, keptLayouts);
+}
+
+void EditorLargeTopicTest::lastSavedTextKeptExactly_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("empty") << QString();
+  QTest::newRow("plain English") << QStringLiteral("notes\nsecond line");
+  QTest::newRow("accents, controls, the last Latin-1 letter")
+      << QStringLiteral("caf\u00e9 na\u00efve \u00ff\u0001\tend\u00a0");
+  QTest::newRow("the first letter past Latin-1") << QStringLiteral("\u0100 and \u20ac 5");
+  QTest::newRow("other scripts and signs") << QStringLiteral("\u4e2d\u6587 \u2019quoted\u2019");
+  QTest::newRow("beyond the basic plane") << QStringLiteral("smile \U0001F600 end");
+  QTest::newRow("one euro after 100,000 letters") << QString(100000, u'a') + u'\u20ac';
+}
+
+// The text kept as last loaded or saved gives back every character, whatever the script:
+// an unedited topic is saved byte for byte as it was, and Restore brings back the text of
+// the last load and of the last save.
+void EditorLargeTopicTest::lastSavedTextKeptExactly() {
+  QFETCH(QString, text);
+  Fixture f;
+  const QByteArray file = savedBytes(text);
+  writeBytes(kTopic7, file);
+  TEditorForm* e = f.open();
+  QCOMPARE(e->lastSaved(), text);
+  QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(readBytes(kTopic7), file);
+
+  memo(e)->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo(e), Qt::Key_X);
+  f.platform.answers = {ui::Answer::Yes};
+  QTest::mouseClick(button(e, "BtRestore"), Qt::LeftButton);
+  QCOMPARE(e->memoText(), text);
+
+  memo(e)->moveCursor(QTextCursor::End);
+  QTest::keyClick(memo(e), Qt::Key_Y);
+  QTest::keyClick(memo(e), Qt::Key_S, Qt::ControlModifier);
+  QCOMPARE(e->lastSaved(), text + u'y');
+  QTest::keyClick(memo(e), Qt::Key_Z);
+  f.platform.answers = {ui::Answer::Yes};
+  QTest::mouseClick(button(e, "BtRestore"), Qt::LeftButton);
+  QCOMPARE(e->memoText(), text + u'y');
+  QVERIFY(!dirty(e));
 }
 
 QUILL_TEST_MAIN(EditorLargeTopicTest)
