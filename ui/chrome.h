@@ -58,7 +58,6 @@ class Chrome : public QObject {
   // Moves the window by the keyboard until Enter (where it is) or Escape (back to where it
   // was): each arrow key moves it 10 pixels, 1 with Ctrl.
   void startKeyboardMove();
-  bool movingByKeyboard() const { return movingByKeys_; }
 
  signals:
   // The bottom strip changed the window's height (after the height limit applied), or a
