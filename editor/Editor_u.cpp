@@ -78,6 +78,8 @@ TEditorForm::TEditorForm(Dialogs* dialogs, QWidget* parent) : QWidget(parent), d
   setWindowTitle(QString::fromLatin1(editor::kWindowTitle));
   setFont(ui::font(ui::Face::Tahoma, 11));
   resize(550, 645);
+  // Only the height changes (by the bottom strip); the desktop is told so too.
+  setFixedWidth(550);
   setMinimumHeight(kMinHeight);
   createControls();
   connectHandlers();

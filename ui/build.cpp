@@ -103,10 +103,20 @@ class FlatButton : public QPushButton {
   }
 };
 
+// The size a picture control asks its picture for: the size its row gives; none given, a
+// stretched control's own size, so that the picture is made for the control's pixels instead
+// of being enlarged as it is drawn, and any other control's picture at its designed size.
+QSize askedSize(const QLabel* image, QSize size) {
+  if (size.isEmpty() && static_cast<Fit>(image->property(kFit).toInt()) == Fit::Stretch)
+    return image->size();
+  return size;
+}
+
 // Puts a picture on its image control when the control is first shown, before it paints.
 class PictureOnShow : public QObject {
  public:
-  PictureOnShow(QLabel* image, const QString& picture) : QObject(image), picture_(picture) {
+  PictureOnShow(QLabel* image, const QString& picture, QSize size)
+      : QObject(image), picture_(picture), size_(size) {
     image->installEventFilter(this);
   }
 
@@ -114,7 +124,7 @@ class PictureOnShow : public QObject {
     if (ev->type() == QEvent::Show) {
       auto* image = static_cast<QLabel*>(watched);
       image->removeEventFilter(this);
-      setImage(image, pictureOrNothing(picture_));
+      setImage(image, pictureOrNothing(picture_, askedSize(image, size_)));
       deleteLater();
     }
     return false;
@@ -122,6 +132,7 @@ class PictureOnShow : public QObject {
 
  private:
   QString picture_;
+  QSize size_;
 };
 
 // Presses the default button when Enter reaches the window, either sent to it directly or
@@ -263,12 +274,12 @@ void setLook(QWidget* w, Kind kind, const QFont* font, const QColor& colour,
 }
 
 void setGlyph(QPushButton* button, const char* glyph, QSize size) {
-  const QPixmap picture = *glyph ? pictureOrNothing(QString::fromLatin1(glyph)) : QPixmap();
-  if (!picture.isNull()) button->setIcon(QIcon(picture));
-  if (!size.isEmpty())
-    button->setIconSize(size);
-  else if (!picture.isNull())
-    button->setIconSize(picture.size());
+  const QString name = QString::fromLatin1(glyph);
+  const QPixmap designed = *glyph ? pictureOrNothing(name) : QPixmap();
+  const QSize shown = size.isEmpty() ? designed.size() : size;
+  // Drawn for the screen's pixels: the button would enlarge a picture of the designed size.
+  if (!designed.isNull()) button->setIcon(icon(name, shown));
+  if (!shown.isEmpty()) button->setIconSize(shown);
 }
 
 void place(QWidget* w, Kind kind, const QRect& rect, bool growToText) {
@@ -291,9 +302,9 @@ void setPicture(QLabel* image, const char* picture, QSize size, bool whenShown) 
   if (!*picture) return;
   const QString name = QString::fromLatin1(picture);
   if (whenShown)
-    new PictureOnShow(image, name);
+    new PictureOnShow(image, name, size);
   else
-    setImage(image, pictureOrNothing(name, size));
+    setImage(image, pictureOrNothing(name, askedSize(image, size)));
 }
 
 void setBehaviour(QWidget* w, const char* hint, const char* spoken, const char* placeholder,

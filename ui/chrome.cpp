@@ -1,13 +1,16 @@
 #include "ui/chrome.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QWidget>
 
 #include "ui/access.h"
 #include "ui/build.h"
 #include "ui/look.h"
 #include "ui/platform.h"
+#include "ui/windows.h"
 
 namespace ui {
 
@@ -27,6 +30,9 @@ Chrome::Chrome(QWidget* window, const ChromeLayout& layout)
     addDragPiece(borderR);
   }
   window->installEventFilter(this);
+  auto* move = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F7), window, nullptr, nullptr,
+                             Qt::WindowShortcut);
+  connect(move, &QShortcut::activated, this, &Chrome::startKeyboardMove);
 }
 
 QLabel* Chrome::makeStrip(const char* name, const QRect& rect) {
@@ -109,17 +115,26 @@ void Chrome::makeCornerMenu() {
                                    .leftOut = true});
   MenuCL = new QMenu(window_);
   MenuCL->setObjectName(QStringLiteral("MenuCL"));
+  // The key is only shown: the window's own shortcut (see the constructor) takes it.
+  QAction* move = MenuCL->addAction(QStringLiteral("Move\tAlt+F7"));
+  move->setObjectName(QStringLiteral("Move1"));
   QAction* minimise = MenuCL->addAction(QStringLiteral("Minimise"));
   minimise->setObjectName(QStringLiteral("Minimise1"));
   MenuCL->addSeparator();
   QAction* close = MenuCL->addAction(QStringLiteral("Close"));
   close->setObjectName(QStringLiteral("Close1"));
+  connect(move, &QAction::triggered, this, &Chrome::startKeyboardMove);
   connect(minimise, &QAction::triggered, this, [] { platform().minimiseAll(); });
   connect(close, &QAction::triggered, this, [this] { window_->close(); });
   onPress(CloseMN, [this](QMouseEvent* e) {
     const QPoint at = window_->pos() + e->position().toPoint();
     platform().popupMenu(MenuCL, at);
   });
+  // The keyboard's way to the menu, opened below the corner.
+  auto* open = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window_, nullptr, nullptr,
+                             Qt::WindowShortcut);
+  connect(open, &QShortcut::activated, this,
+          [this] { platform().popupMenu(MenuCL, window_->pos() + QPoint(2, 25)); });
 }
 
 void Chrome::addDragPiece(QWidget* piece) {
@@ -152,8 +167,73 @@ void Chrome::borderBMouseMove(QPoint global) {
   emit heightDragged(window_->height());
 }
 
+void Chrome::startKeyboardMove() {
+  if (movingByKeys_) return;
+  movingByKeys_ = true;
+  keyMoveFrom_ = window_->pos();
+  // The keys reach the window, whichever of its controls has the focus, and this frame sees
+  // them first: Enter ends the move instead of pressing the window's default button.
+  window_->installEventFilter(this);
+  window_->grabKeyboard();
+}
+
+void Chrome::endKeyboardMove(bool keep) {
+  if (!movingByKeys_) return;
+  movingByKeys_ = false;
+  window_->releaseKeyboard();
+  if (!keep) window_->move(keyMoveFrom_);
+}
+
+bool Chrome::keyboardMoveEvent(QEvent* ev) {
+  if (ev->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(ev);
+  const int step = key->modifiers() & Qt::ControlModifier ? 1 : 10;
+  QPoint by;
+  switch (key->key()) {
+    case Qt::Key_Left:
+      by = QPoint(-step, 0);
+      break;
+    case Qt::Key_Right:
+      by = QPoint(step, 0);
+      break;
+    case Qt::Key_Up:
+      by = QPoint(0, -step);
+      break;
+    case Qt::Key_Down:
+      by = QPoint(0, step);
+      break;
+    case Qt::Key_Escape:
+      endKeyboardMove(false);
+      return true;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+      return true;  // held for the next key
+    default:
+      // Enter ends the move where the window is; so does any other key, which is not typed.
+      endKeyboardMove(true);
+      return true;
+  }
+  window_->move(window_->pos() + by);
+  return true;
+}
+
+// A resizable window taller than the screen's available area is made as tall as the area
+// allows (not below its shortest height) before it first appears, so that its bottom strip,
+// which makes it taller again, can be reached.
+void Chrome::fitToScreen() {
+  const int height = heightOnScreen(window_, layout_.minHeight);
+  if (height == window_->height()) return;
+  window_->resize(window_->width(), height);
+  layoutEdges(window_->height());
+  emit heightDragged(window_->height());
+}
+
 bool Chrome::eventFilter(QObject* obj, QEvent* ev) {
   if (obj == window_) {
+    if (movingByKeys_ && keyboardMoveEvent(ev)) return true;
     windowEvent(ev);
     return false;
   }
@@ -171,6 +251,11 @@ bool Chrome::eventFilter(QObject* obj, QEvent* ev) {
 
 void Chrome::windowEvent(QEvent* ev) {
   if (ev->type() == QEvent::Resize) layoutEdges(window_->height());
+  if (ev->type() == QEvent::Show && !shownBefore_) {
+    shownBefore_ = true;
+    if (layout_.resizable) fitToScreen();
+  }
+  if (ev->type() == QEvent::Hide || ev->type() == QEvent::WindowDeactivate) endKeyboardMove(true);
   // A window hidden while the pointer was over a corner label gets no leave for it: the
   // label shows plain again the next time the window appears.
   if (ev->type() == QEvent::Hide) {
@@ -197,6 +282,7 @@ bool Chrome::bottomStripEvent(QEvent* ev) {
 
 void Chrome::dragEvent(QWidget* piece, QEvent* ev) {
   if (ev->type() == QEvent::MouseButtonPress) {
+    endKeyboardMove(true);
     if (!platform().systemMove(window_)) {
       following_ = piece;
       followOffset_ = pointerOf(ev) - window_->pos();

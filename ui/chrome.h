@@ -1,7 +1,10 @@
 // The borderless frame every window draws for itself: a dark title strip with the window's
 // title, thin side and bottom strips, "x" and "_" labels in the top right corner with hover
 // colours, and an invisible corner area in the top left that opens a small menu. The strips
-// move the window; on the two resizable windows the bottom strip makes them taller.
+// move the window; on the two resizable windows the bottom strip makes them taller. Alt+F7
+// (or "Move" in the corner menu, which Alt+Space opens) moves the window by the arrow keys,
+// also past the screen's edges, so that every part of a window taller than the screen can be
+// brought into view.
 #pragma once
 
 #include <QLabel>
@@ -52,8 +55,13 @@ class Chrome : public QObject {
   // Makes `piece`, a control of the window, move the window when pressed with any button.
   void addDragPiece(QWidget* piece);
 
+  // Moves the window by the keyboard until Enter (where it is) or Escape (back to where it
+  // was): each arrow key moves it 10 pixels, 1 with Ctrl.
+  void startKeyboardMove();
+
  signals:
-  // The bottom strip changed the window's height (after the height limit applied).
+  // The bottom strip changed the window's height (after the height limit applied), or a
+  // resizable window taller than the screen was made to fit it as it first appeared.
   void heightDragged(int height);
 
  protected:
@@ -68,6 +76,9 @@ class Chrome : public QObject {
 
   // What the frame does with the events of the window and of its pieces.
   void windowEvent(QEvent* ev);
+  bool keyboardMoveEvent(QEvent* ev);
+  void endKeyboardMove(bool keep);
+  void fitToScreen();
   bool bottomStripEvent(QEvent* ev);
   void dragEvent(QWidget* piece, QEvent* ev);
   static QPoint pointerOf(const QEvent* ev);  // of a mouse event, on the screen
@@ -100,6 +111,10 @@ class Chrome : public QObject {
   std::vector<QWidget*> dragPieces_;
   QWidget* following_ = nullptr;  // drag piece moving the window by following the pointer
   QPoint followOffset_;
+
+  bool shownBefore_ = false;
+  bool movingByKeys_ = false;
+  QPoint keyMoveFrom_;  // where the window was when the keyboard move began
 };
 
 }  // namespace ui

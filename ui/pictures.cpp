@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QScreen>
 
 #include "ui/application.h"
 
@@ -59,9 +60,12 @@ QImage shownImage(const QString& name, const QSize& pixels) {
 }
 
 QPixmap picture(const QString& name, const QSize& size) {
-  if (size.isEmpty()) return picture(name);
   // A picture control scales to device pixels; the picture is made for those.
-  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  return picture(name, size, qGuiApp ? qGuiApp->devicePixelRatio() : 1.0);
+}
+
+QPixmap picture(const QString& name, const QSize& size, qreal ratio) {
+  if (size.isEmpty()) return picture(name);
   const QSize pixels = (QSizeF(size) * ratio).toSize();
   const QString key =
       QStringLiteral("%1@%2x%3").arg(name.toLower()).arg(pixels.width()).arg(pixels.height());
@@ -74,6 +78,21 @@ QPixmap picture(const QString& name, const QSize& size) {
     pm.setDevicePixelRatio(ratio);
     return pm;
   });
+}
+
+QIcon icon(const QString& name, const QSize& size) {
+  QIcon shown;
+  try {
+    // Screens whose ratio is not among the pictures get the nearest one, scaled.
+    QList<qreal> ratios = {1.0};
+    for (const QScreen* screen : QGuiApplication::screens()) {
+      if (!ratios.contains(screen->devicePixelRatio())) ratios.append(screen->devicePixelRatio());
+    }
+    for (qreal ratio : ratios) shown.addPixmap(picture(name, size, ratio));
+  } catch (const PictureNotFound&) {
+    return QIcon();
+  }
+  return shown;
 }
 
 QPixmap pictureOrNothing(const QString& name, const QSize& size) {

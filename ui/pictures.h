@@ -1,6 +1,7 @@
 // The pictures embedded in the program, found by name.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QSize>
@@ -25,6 +26,13 @@ QPixmap picture(const QString& name);
 // one pixel wide, which the control widens as it draws. Throws PictureNotFound as
 // picture(name) does.
 QPixmap picture(const QString& name, const QSize& size);
+// The same for a screen of `ratio` device pixels per pixel, whatever the program's screens.
+QPixmap picture(const QString& name, const QSize& size, qreal ratio);
+
+// The picture `name` shown at `size` on a button, for every screen the program has, so that
+// it is drawn for the screen's pixels wherever the window is; empty while `name` is not in
+// the program.
+QIcon icon(const QString& name, const QSize& size);
 
 // How a stretched picture control scales its picture to `size`: smoothly, ignoring the
 // picture's proportions, with the colours premultiplied by their alpha. The ready-scaled

@@ -4,8 +4,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
+
+#include "ui/pictures.h"
 
 namespace ui {
 
@@ -29,6 +32,12 @@ Answer Platform::confirm(QWidget* parent, const QString& text, bool withCancel,
                          Answer defaultAnswer) {
   QMessageBox box(QMessageBox::Information, QStringLiteral("Confirm"), text, QMessageBox::NoButton,
                   parent);
+  // The program's own information picture, drawn for the screen's pixels, in place of the
+  // toolkit's.
+  const int side = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+  if (const QPixmap own = pictureOrNothing(QStringLiteral("info_icon"), QSize(side, side));
+      !own.isNull())
+    box.setIconPixmap(own);
   QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
   QPushButton* cancel =

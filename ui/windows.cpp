@@ -67,13 +67,21 @@ int within(int wanted, int size, int start, int length) {
 QPoint screenCentredPos(const QWidget* window) {
   const QRect area = availableArea();
   const QSize outer = window->frameGeometry().size();
-  // Conversion to int truncates toward zero.
-  // Too wide or too tall for the area: its top-left corner, the title strip and both ends
-  // of it on the screen as far as they can be.
-  if (outer.width() > area.width() || outer.height() > area.height()) return area.topLeft();
-  const int left = static_cast<int>(area.width() / 2.0 - outer.width() / 2.0);
-  const int top = static_cast<int>(area.height() / 2.0 - outer.height() / 2.0);
-  return area.topLeft() + QPoint(left, top);
+  // Conversion to int truncates toward zero. Along a side where the window is larger than
+  // the area it starts at the area's edge, so that its title strip and close label are on the
+  // screen; along the other side it is still centred.
+  const auto centred = [](int length, int size) {
+    return size > length ? 0 : static_cast<int>(length / 2.0 - size / 2.0);
+  };
+  return area.topLeft() +
+         QPoint(centred(area.width(), outer.width()), centred(area.height(), outer.height()));
+}
+
+int heightOnScreen(const QWidget* window, int minimum) {
+  const QRect area = availableArea();
+  if (area.isEmpty()) return window->height();
+  const int frame = window->frameGeometry().height() - window->height();
+  return std::max(minimum, std::min(window->height(), area.height() - frame));
 }
 
 QPoint insideScreen(const QWidget* window, QPoint pos) {

@@ -11,10 +11,14 @@ namespace ui {
 
 // Top-left corner that centres `window` (its outer size) in the primary screen's available
 // area (the screen less the desktop's panels): truncate(area width / 2 - width / 2), the same
-// for the height, computed in floating point and truncated toward zero. A window wider or
-// taller than the area is put at the area's top-left corner, so that its title strip and
-// close label can be reached.
+// for the height, computed in floating point and truncated toward zero. A window wider than
+// the area starts at its left edge, one taller than the area at its top edge, so that its
+// title strip and close label can be reached; it is still centred the other way.
 QPoint screenCentredPos(const QWidget* window);
+
+// The height of `window` on the primary screen: its own, unless that is taller than the
+// screen's available area (less the desktop's frame around it); never less than `minimum`.
+int heightOnScreen(const QWidget* window, int minimum);
 
 // Top-left corner that centres `window` on `other`'s outer rectangle, kept inside the
 // screen's available area (insideScreen).

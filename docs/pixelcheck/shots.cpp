@@ -20,6 +20,7 @@
 #include "editor/Editor_u.h"
 #include "home/Quillnote_u.h"
 #include "ui/application.h"
+#include "ui/platform.h"
 
 namespace {
 
@@ -266,5 +267,16 @@ int main(int argc, char** argv) {
   shot(dialogs.ErrorFrame.get(), "message-none");
   dialogs.ErrorFrame->close();
   settle();
+
+  // The question asked before an editor with unsaved changes closes, answered by Escape.
+  QTimer::singleShot(0, [] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) qFatal("no question");
+    QTest::qWaitForWindowExposed(box);
+    shot(box, "question");
+    QTest::keyClick(box, Qt::Key_Escape);
+  });
+  ui::platform().confirm(&home, QStringLiteral("Do you wish to save changes?"), true,
+                         ui::Answer::Yes);
   return 0;
 }

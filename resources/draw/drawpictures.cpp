@@ -200,6 +200,35 @@ void stroke(QPainter& p, const QPainterPath& path, const QColor& c, double width
 }
 
 // ---------------------------------------------------------------------------------------------
+// Pictures drawn at any size: the designed file, and the sizes scaled screens show them at
+
+struct Drawing {
+  const char* name;
+  QSize designed;  // the size of its file in pictures/
+  std::function<void(QPainter&)> draw;
+};
+
+// `d` drawn on `pixels`, its designed drawing stretched over them.
+QImage drawAt(const Drawing& d, QSize pixels) {
+  QImage img = canvas(pixels.width(), pixels.height());
+  QPainter p(&img);
+  smooth(p);
+  if (pixels != d.designed) {
+    p.scale(double(pixels.width()) / d.designed.width(),
+            double(pixels.height()) / d.designed.height());
+  }
+  d.draw(p);
+  p.end();
+  return img;
+}
+
+// The page list's card: white, rounded, at about 79 % opacity.
+const Drawing kSelectorCard = {"selector_card", {430, 450}, [](QPainter& p) {
+                                 fill(p, roundRect(QRectF(0, 0, 430, 450), 22),
+                                      QColor(255, 255, 255, 201));
+                               }};
+
+// ---------------------------------------------------------------------------------------------
 // Selection marks and theme pictures
 
 void drawSelectionMarks() {
@@ -294,14 +323,7 @@ void drawBackgrounds() {
     p.end();
     savePicture(img, "dialog_bg");
   }
-  {  // selector_card: white rounded card at about 79 % opacity
-    QImage img = canvas(430, 450);
-    QPainter p(&img);
-    smooth(p);
-    fill(p, roundRect(QRectF(0, 0, 430, 450), 22), QColor(255, 255, 255, 201));
-    p.end();
-    savePicture(img, "selector_card");
-  }
+  savePicture(drawAt(kSelectorCard, kSelectorCard.designed), kSelectorCard.name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -588,87 +610,81 @@ void drawLanguageBadges() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Button glyphs (20 x 20, the floppy 15 x 15)
+// Button glyphs (20 x 20, the floppy 15 x 15). Each is drawn in its designed coordinates, so
+// that the same drawing gives it at the sizes of scaled screens (see writeScaledDrawings).
+
+const QColor kGlyphBlue = rgb("#1662E0");
+
+const std::vector<Drawing>& glyphs() {
+  static const std::vector<Drawing> all = {
+      {"glyph_search",  // magnifying glass with a light-blue lens
+       {20, 20},
+       [](QPainter& p) {
+         stroke(p, segment({12.6, 12.6}, {17.2, 17.2}), rgb("#2A2A2A"), 3.2);
+         fill(p, circle({8.2, 8.2}, 5.2), rgb("#9ED4FF"));
+         p.setBrush(Qt::NoBrush);
+         p.setPen(QPen(rgb("#2A2A2A"), 1.8));
+         p.drawEllipse(QPointF(8.2, 8.2), 5.6, 5.6);
+       }},
+      {"glyph_back",  // curved arrow pointing left
+       {20, 20},
+       [](QPainter& p) {
+         QPainterPath path(QPointF(7, 7));
+         path.lineTo(12, 7);
+         path.arcTo(QRectF(7.5, 7, 9, 9), 90, -180);
+         path.lineTo(8, 16);
+         stroke(p, path, kGlyphBlue, 2.4);
+         fill(p, arrowHead({1.5, 7}, {-1, 0}, 6, 4.2), kGlyphBlue);
+       }},
+      {"glyph_restore",  // circular arrow turning anticlockwise, head at the left
+       {20, 20},
+       [](QPainter& p) {
+         const QPointF c(10.8, 10.2);
+         const double r = 6.4;
+         const double from = 235, sweep = 270;  // degrees, anticlockwise on screen
+         stroke(p, arc(c, r, from, sweep), kGlyphBlue, 2.4);
+         const double a = (from + sweep) * kPi / 180.0;
+         const QPointF base = onCircle(c, r, from + sweep);
+         // direction of anticlockwise motion at the end of the arc (screen y points down)
+         const QPointF dir(-std::sin(a), -std::cos(a));
+         fill(p, arrowHead(base + dir * 4.6, dir, 6.2, 4.3), kGlyphBlue);
+       }},
+      {"glyph_save",  // blue floppy disk, 15 x 15
+       {15, 15},
+       [](QPainter& p) {
+         QPainterPath body(QPointF(1, 2.5));
+         body.quadTo(1, 1, 2.5, 1);
+         body.lineTo(11.5, 1);
+         body.lineTo(14, 3.5);
+         body.lineTo(14, 12.5);
+         body.quadTo(14, 14, 12.5, 14);
+         body.lineTo(2.5, 14);
+         body.quadTo(1, 14, 1, 12.5);
+         body.closeSubpath();
+         fill(p, body, kGlyphBlue);
+         QPainterPath shutter;
+         shutter.addRect(QRectF(4, 1, 6, 4.5));
+         fill(p, shutter, rgb("#CFE0FF"));
+         QPainterPath slot;
+         slot.addRect(QRectF(7.5, 1.8, 1.5, 2.8));
+         fill(p, slot, kGlyphBlue);
+         fill(p, roundRect(QRectF(3.5, 8, 8, 5), 0.8), Qt::white);
+       }},
+      {"find_magnifier",  // black magnifier on a white disc
+       {20, 20},
+       [](QPainter& p) {
+         fill(p, circle({10, 10}, 9.6), Qt::white);
+         stroke(p, segment({11.6, 11.6}, {14.8, 14.8}), Qt::black, 2.6);
+         p.setBrush(Qt::NoBrush);
+         p.setPen(QPen(Qt::black, 1.7));
+         p.drawEllipse(QPointF(8.6, 8.6), 3.9, 3.9);
+       }},
+  };
+  return all;
+}
 
 void drawGlyphs() {
-  const QColor blue = rgb("#1662E0");
-  {  // glyph_search: magnifying glass with a light-blue lens
-    QImage img = canvas(20, 20);
-    QPainter p(&img);
-    smooth(p);
-    stroke(p, segment({12.6, 12.6}, {17.2, 17.2}), rgb("#2A2A2A"), 3.2);
-    fill(p, circle({8.2, 8.2}, 5.2), rgb("#9ED4FF"));
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(rgb("#2A2A2A"), 1.8));
-    p.drawEllipse(QPointF(8.2, 8.2), 5.6, 5.6);
-    p.end();
-    savePicture(img, "glyph_search");
-  }
-  {  // glyph_back: curved arrow pointing left
-    QImage img = canvas(20, 20);
-    QPainter p(&img);
-    smooth(p);
-    QPainterPath path(QPointF(7, 7));
-    path.lineTo(12, 7);
-    path.arcTo(QRectF(7.5, 7, 9, 9), 90, -180);
-    path.lineTo(8, 16);
-    stroke(p, path, blue, 2.4);
-    fill(p, arrowHead({1.5, 7}, {-1, 0}, 6, 4.2), blue);
-    p.end();
-    savePicture(img, "glyph_back");
-  }
-  {  // glyph_restore: circular arrow turning anticlockwise, head at the left
-    QImage img = canvas(20, 20);
-    QPainter p(&img);
-    smooth(p);
-    const QPointF c(10.8, 10.2);
-    const double r = 6.4;
-    const double from = 235, sweep = 270;  // degrees, anticlockwise on screen
-    stroke(p, arc(c, r, from, sweep), blue, 2.4);
-    const double a = (from + sweep) * kPi / 180.0;
-    const QPointF base = onCircle(c, r, from + sweep);
-    // direction of anticlockwise motion at the end of the arc (screen y points down)
-    const QPointF dir(-std::sin(a), -std::cos(a));
-    fill(p, arrowHead(base + dir * 4.6, dir, 6.2, 4.3), blue);
-    p.end();
-    savePicture(img, "glyph_restore");
-  }
-  {  // glyph_save: blue floppy disk, 15 x 15
-    QImage img = canvas(15, 15);
-    QPainter p(&img);
-    smooth(p);
-    QPainterPath body(QPointF(1, 2.5));
-    body.quadTo(1, 1, 2.5, 1);
-    body.lineTo(11.5, 1);
-    body.lineTo(14, 3.5);
-    body.lineTo(14, 12.5);
-    body.quadTo(14, 14, 12.5, 14);
-    body.lineTo(2.5, 14);
-    body.quadTo(1, 14, 1, 12.5);
-    body.closeSubpath();
-    fill(p, body, blue);
-    QPainterPath shutter;
-    shutter.addRect(QRectF(4, 1, 6, 4.5));
-    fill(p, shutter, rgb("#CFE0FF"));
-    QPainterPath slot;
-    slot.addRect(QRectF(7.5, 1.8, 1.5, 2.8));
-    fill(p, slot, blue);
-    fill(p, roundRect(QRectF(3.5, 8, 8, 5), 0.8), Qt::white);
-    p.end();
-    savePicture(img, "glyph_save");
-  }
-  {  // find_magnifier: black magnifier on a white disc
-    QImage img = canvas(20, 20);
-    QPainter p(&img);
-    smooth(p);
-    fill(p, circle({10, 10}, 9.6), Qt::white);
-    stroke(p, segment({11.6, 11.6}, {14.8, 14.8}), Qt::black, 2.6);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(Qt::black, 1.7));
-    p.drawEllipse(QPointF(8.6, 8.6), 3.9, 3.9);
-    p.end();
-    savePicture(img, "find_magnifier");
-  }
+  for (const Drawing& g : glyphs()) savePicture(drawAt(g, g.designed), g.name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -842,6 +858,33 @@ void writeShownSizes() {
   }
 }
 
+// The button glyphs and the page list's card drawn again for the screens of the common
+// desktop scales, at the device pixels a window shows them at there, to
+// pictures/shown/<width>x<height>/<name>.png: enlarging the designed files would blur them.
+void writeScaledDrawings() {
+  const struct {
+    const Drawing& drawing;
+    QSize shown;  // the size a window shows it at
+  } drawings[] = {
+      {glyphs()[0], {20, 20}}, {glyphs()[1], {20, 20}}, {glyphs()[2], {20, 20}},
+      {glyphs()[3], {15, 15}}, {glyphs()[4], {20, 20}}, {kSelectorCard, {433, 449}},
+  };
+  for (const auto& d : drawings) {
+    for (double scale : {1.25, 1.5, 1.75, 2.0, 2.5, 3.0}) {
+      // As the program computes the pixels of a picture control (ui::picture).
+      const QSize pixels = (QSizeF(d.shown) * scale).toSize();
+      const QString folder =
+          gResources + QString("/pictures/shown/%1x%2").arg(pixels.width()).arg(pixels.height());
+      if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "drawpictures: cannot create %s\n", qPrintable(folder));
+        gFailed = true;
+        continue;
+      }
+      writePng(drawAt(d.drawing, pixels), folder + "/" + d.drawing.name + ".png");
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -875,6 +918,7 @@ int main(int argc, char** argv) {
   drawGlyphs();
   drawProgramIcon();
   writeShownSizes();
+  writeScaledDrawings();
 
   std::printf("drawpictures: wrote %d files under %s\n", gWritten, qPrintable(gResources));
   return gFailed ? 1 : 0;

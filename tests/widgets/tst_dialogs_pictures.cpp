@@ -42,13 +42,16 @@ QWidget* dialog(const Dialogs& d, const QString& which) {
   return d.ErrorFrame.get();
 }
 
-// The picture as an image control of that place and fit shows it.
+// The picture as an image control of that place and fit shows it: a stretched one made for
+// the control's size, any other at its designed size and fitted by the control.
 QImage designed(const QLabel* control, const Picture& p) {
   QWidget holder;
   QLabel* made = ui::make<QLabel>(
       &holder,
       {.kind = ui::Kind::Picture, .name = "made", .rect = control->geometry(), .fit = p.fit});
-  ui::setImage(made, ui::picture(QString::fromLatin1(p.picture)));
+  const QString name = QString::fromLatin1(p.picture);
+  ui::setImage(made,
+               p.fit == ui::Fit::Stretch ? ui::picture(name, control->size()) : ui::picture(name));
   return made->pixmap().toImage();
 }
 

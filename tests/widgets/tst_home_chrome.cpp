@@ -151,7 +151,7 @@ void HomeChromeTest::minimiseActsOnTheWholeProgram() {
   QVERIFY(menu);
   QStringList items;
   for (QAction* a : menu->actions()) items << (a->isSeparator() ? "-" : a->text());
-  QCOMPARE(items, (QStringList{"Minimise", "-", "Close"}));
+  QCOMPARE(items, (QStringList{"Move\tAlt+F7", "Minimise", "-", "Close"}));
   menu->findChild<QAction*>("Minimise1")->trigger();
   QCOMPARE(h.platform.minimised, 2);
   QVERIFY(h.form.isVisible());

@@ -55,7 +55,7 @@ void HomeSelectorTest::overlayControls() {
   QVERIFY(fadepage->pixmap().isNull());
   click(h.label("pg_pages_view"));
   QVERIFY(selector->isVisible());
-  QCOMPARE(fadepage->pixmap().toImage(), ui::picture("selector_card").toImage());
+  QCOMPARE(fadepage->pixmap().toImage(), ui::picture("selector_card", QSize(433, 449)).toImage());
   for (int n = 1; n <= 15; ++n) {
     QPushButton* b = h.child<QPushButton>(QStringLiteral("jump_page_%1").arg(n));
     QVERIFY(b);

@@ -159,9 +159,13 @@ void PicturesTest::readyScaledMatchDesigned() {
     const QImage stored = QImage(path);
     QVERIFY(stored.width() == size.width() || stored.width() == 1);
     QCOMPARE(stored.height(), size.height());
+    // Larger than its designed picture: drawn anew for a scaled screen, in the same run of
+    // the drawing tool as the designed one, not scaled from it.
+    const QImage designed = ui::picture(name).toImage();
+    if (size.width() > designed.width() || size.height() > designed.height()) continue;
     const QImage ready = stored.scaled(size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage scaled = ui::scaledForShow(ui::picture(name).toImage(), size)
-                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage scaled =
+        ui::scaledForShow(designed, size).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int worst = largestDifference(ready, scaled);
     QVERIFY2(worst <= 2, qPrintable(QString("%1 differs by %2").arg(path).arg(worst)));
     ++checked;

@@ -158,16 +158,23 @@ void PlatformTest::windowsOpenInsideTheAvailableArea() {
     window.resize(c.size);
     QCOMPARE(ui::insideScreen(&window, c.wanted), c.placed);
   }
-  // Centring: in the available area; a window too big for it at its top-left corner.
-  QWidget small;
-  small.resize(301, 201);
-  QCOMPARE(ui::screenCentredPos(&small), area.topLeft() + QPoint(int(area.width() / 2.0 - 150.5),
-                                                                 int(area.height() / 2.0 - 100.5)));
-  for (const QSize& tooBig : {area.size() + QSize(200, 100), QSize(300, area.height() + 1),
-                              QSize(area.width() + 1, 200)}) {
-    QWidget big;
-    big.resize(tooBig);
-    QCOMPARE(ui::screenCentredPos(&big), area.topLeft());
+  // Centring: in the available area; a window too big for it at the area's edge along the
+  // side it does not fit, still centred along the other.
+  const int acrossSmall = int(area.width() / 2.0 - 150.5);
+  const int downSmall = int(area.height() / 2.0 - 100.5);
+  const struct {
+    QSize size;
+    QPoint placed;  // from the area's top-left corner
+  } centred[] = {
+      {QSize(301, 201), QPoint(acrossSmall, downSmall)},
+      {area.size() + QSize(200, 100), QPoint(0, 0)},
+      {QSize(301, area.height() + 1), QPoint(acrossSmall, 0)},
+      {QSize(area.width() + 1, 201), QPoint(0, downSmall)},
+  };
+  for (const auto& c : centred) {
+    QWidget window;
+    window.resize(c.size);
+    QCOMPARE(ui::screenCentredPos(&window), area.topLeft() + c.placed);
   }
 }
 
