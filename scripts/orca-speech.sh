@@ -17,6 +17,8 @@
 #   wait <seconds>   waits (for a timer of the program, say)
 #   sh <command>     runs a shell command in the program's folder (to make a save fail, say)
 #   start            starts the program (the steps begin with no program running)
+#   window <title>   gives the keyboard to the program's window whose title matches (a regular
+#                    expression), as a click on it would
 # After each key, text or command the script waits until Orca's log has been quiet for a
 # moment, so what the step made Orca say is under the step's title.
 set -euo pipefail
@@ -70,15 +72,31 @@ pids+=($!)
 gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null || true
 
 # Orca, speaking nothing aloud: its speech goes only to the debug log. The keys it would echo
-# are left out, so that the transcript holds what the program made it say.
-orca --replace --debug --debug-file="$log" \
-  --disable=speech,braille,braille-monitor,key-echo,echo-by-character,echo-by-word,main-window,splash-window \
-  --user-prefs="$work/orca-prefs" >/dev/null 2>&1 &
+# are left out, so that the transcript holds what the program made it say. Orca will not start
+# beside another Orca of the same user, and one started with --replace ends every other, though
+# each serves a display of its own: this one runs in a process namespace of its own, where it
+# sees no other, under a process name that no other Orca looks for. Its debug log is written
+# line by line, so that what it says can be read as it says it.
+isolate=()
+unshare --pid --fork --mount-proc true 2>/dev/null && isolate=(unshare --pid --fork --mount-proc)
+orca_bin="$(command -v orca)"
+orca_python="$(sed -n '1s/^#! *//p' "$orca_bin")"  # the interpreter Orca's modules are for
+"${isolate[@]}" ${orca_python:-python3} -c '
+import sys
+source = open(sys.argv[1]).read()
+source = source.replace("setProcessName(\x27orca\x27)", "setProcessName(\x27orca-speech\x27)")
+source = source.replace("open(args.debug_file, \x27w\x27)", "open(args.debug_file, \x27w\x27, buffering=1)")
+sys.argv = ["orca"] + sys.argv[2:]
+exec(compile(source, "orca", "exec"))' "$orca_bin" --debug --debug-file="$log" \
+  --disable=speech,braille,braille-monitor,key-echo,echo-by-character,echo-by-word \
+  --user-prefs="$work/orca-prefs" >"$work/orca-out.txt" 2>&1 &
 pids+=($!)
-for _ in $(seq 300); do
-  grep -q "ORCA: Starting registry" "$log" 2>/dev/null && break
+ready=""
+for _ in $(seq 600); do
+  grep -q "ORCA: Starting registry" "$log" 2>/dev/null && ready=1 && break
   sleep 0.1
 done
+[ -n "$ready" ] || fail "Orca did not start: $(cat "$work/orca-out.txt")"
 sleep 1
 
 # The lines Orca spoke, from the log's line `from` on.
@@ -100,8 +118,36 @@ settle() {
   done
 }
 
+# There is no window manager: as one would, the keyboard goes to each window of the program
+# that appears, and back to the one shown before when it goes.
+shown=()
+follow_windows() {
+  [ -n "${program:-}" ] || return 0
+  local now=() w found newest=""
+  mapfile -t now < <(xdotool search --onlyvisible --pid "$program" 2>/dev/null || true)
+  for w in "${now[@]}"; do
+    found=0
+    for s in "${shown[@]}"; do [ "$s" = "$w" ] && found=1; done
+    [ "$found" = 0 ] && newest="$w"
+  done
+  local kept=()
+  for s in "${shown[@]}"; do
+    for w in "${now[@]}"; do [ "$s" = "$w" ] && kept+=("$s"); done
+  done
+  [ -n "$newest" ] && kept+=("$newest")
+  local gone=$((${#shown[@]} - ${#kept[@]} + (${#newest} > 0 ? 1 : 0)))
+  shown=("${kept[@]}")
+  if [ -n "$newest" ]; then
+    xdotool windowfocus --sync "$newest" 2>/dev/null || true
+  elif [ "$gone" -gt 0 ] && [ ${#shown[@]} -gt 0 ]; then
+    xdotool windowfocus --sync "${shown[-1]}" 2>/dev/null || true
+  fi
+}
+
 from="$(($(lines_now) + 1))"
 flush() {
+  settle
+  follow_windows
   settle
   spoken_since "$from" >>"$out"
   from="$(($(lines_now) + 1))"
@@ -121,10 +167,10 @@ while IFS= read -r line || [ -n "$line" ]; do
       ;;
     start)
       QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$bin" >"$work/program.txt" 2>&1 &
-      pids+=($!)
-      wid="$(timeout 30 xdotool search --sync --onlyvisible --name '^Quillnote$' | head -1)" ||
+      program=$!
+      pids+=("$program")
+      timeout 30 xdotool search --sync --onlyvisible --name '^Quillnote$' >/dev/null ||
         fail "no window within 30 seconds"
-      xdotool windowfocus --sync "$wid" 2>/dev/null || true
       flush
       ;;
     key)
@@ -139,6 +185,12 @@ while IFS= read -r line || [ -n "$line" ]; do
       flush
       ;;
     wait) sleep "$arg" ;;
+    window)
+      w="$(xdotool search --onlyvisible --pid "$program" --name "$arg" 2>/dev/null | head -1)"
+      [ -n "$w" ] || fail "no window titled '$arg'"
+      xdotool windowfocus --sync "$w"
+      flush
+      ;;
     sh)
       bash -c "$arg"
       flush
