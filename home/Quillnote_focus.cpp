@@ -132,7 +132,9 @@ void TQuillnoteForm::updateFocusMark() {
 void TQuillnoteForm::openSearchBar() {
   if (!SearchPanel->isAncestorOf(focusWidget())) beforeSearch_ = focusWidget();
   SearchPanel->show();
-  SearchBox->setFocus(Qt::OtherFocusReason);
+  // The open page selector lies over the bar: the keyboard stays in the selector rather
+  // than typing into a box no one can see.
+  if (!PageSelect->isVisibleTo(this)) SearchBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TQuillnoteForm::hideSearchBar() {

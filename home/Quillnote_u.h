@@ -19,6 +19,7 @@
 #include "ui/application.h"
 
 struct Dialogs;
+class TEditorForm;
 namespace home {
 class FocusMark;
 }
@@ -104,7 +105,7 @@ class TQuillnoteForm : public QWidget {
   void hidePageSelector();
 
   // Opens topic slot `k` (1..10) of the current page in a new editor window.
-  void BPress(int k);
+  TEditorForm* BPress(int k);
   // Opens the page description dialog on the current page.
   void AboutPageClick();
 
@@ -135,7 +136,8 @@ class TQuillnoteForm : public QWidget {
   void Option1ImageClick();
   void Option2ImageClick();
   void Option3ImageClick();
-  // The window's own key-down handler (F1, F3, F4, F7); modifiers are not examined.
+  // The window's own key-down handler (F1, F3, F4, F7; F2 on a topic, Ctrl+Q); modifiers are
+  // not examined for the function keys.
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
   // Timer handlers.

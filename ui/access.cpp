@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
 #include <QList>
 #include <QMenu>
@@ -123,10 +124,38 @@ class Control : public QAccessibleWidget {
   }
 };
 
+// A combo box with an edit box, called by its name as every other control is: the
+// toolkit's own calls it by the text it shows on this desktop, which tells nothing of what
+// the box is for. The text is its value, and the edit box its child, as before.
+class NamedComboBox : public QAccessibleWidget {
+ public:
+  explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    auto* box = static_cast<QComboBox*>(widget());
+    if (t == QAccessible::Name) return box->accessibleName();
+    if (t == QAccessible::Value) return box->currentText();
+    return QAccessibleWidget::text(t);
+  }
+
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction())
+      static_cast<QComboBox*>(widget())->showPopup();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* w = static_cast<QWidget*>(object);
   if (const Info* info = infoOf(w)) return new Control(w, info);
+  if (auto* box = qobject_cast<QComboBox*>(w);
+      box && box->isEditable() && !box->accessibleName().isEmpty())
+    return new NamedComboBox(box);
   if (w->property(kHasLeftOut).toBool()) return new Filtered(w);
   return nullptr;
 }
@@ -180,6 +209,8 @@ void leaveOut(QWidget* w) {
 void name(QWidget* w, const QString& name, const QString& hint) {
   w->setAccessibleName(name);
   if (!hint.isEmpty() && hint != name) w->setAccessibleDescription(hint);
+  // A combo box named now is told by its name from now on (NamedComboBox).
+  if (qobject_cast<QComboBox*>(w)) remake(w);
 }
 
 }  // namespace ui::access

@@ -1,0 +1,139 @@
+// The home window without a mouse and with a screen reader: F2 on a topic renames it in its
+// editor, F3 never sends the keyboard into a search box hidden under the page selector,
+// Ctrl+Q quits as Exit does, and empty topic slots are told apart by their places.
+#include <QAccessible>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+#include "dialogs/ChangeTopic_u.h"
+#include "dialogs/Dialogs.h"
+#include "editor/Editor_u.h"
+#include "support/testmain.h"
+#include "tst_home_support.h"
+
+using home_testing::Home;
+
+namespace {
+
+void press(Home& h, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(h.form.windowHandle(), key, modifiers);
+}
+
+struct ActiveHome : Home {
+  Dialogs dialogs;
+  ActiveHome() {
+    form.setDialogs(&dialogs);
+    form.activateWindow();
+  }
+};
+
+QList<TEditorForm*> editors() {
+  QList<TEditorForm*> out;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* e = qobject_cast<TEditorForm*>(w)) out << e;
+  return out;
+}
+
+QString spokenName(QWidget* w) {
+  QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+  return a ? a->text(QAccessible::Name) : QString();
+}
+
+}  // namespace
+
+class HomeNoMouseTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void cleanup() { qDeleteAll(editors()); }
+  void f2OnATopicRenamesItInItsEditor();
+  void f3NeverFocusesAHiddenSearchBox();
+  void ctrlQQuitsAskingEachEditor();
+  void emptySlotsAreNamedByTheirPlaces();
+};
+
+void HomeNoMouseTest::f2OnATopicRenamesItInItsEditor() {
+  ActiveHome h;
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  // Not on a topic: F2 opens nothing.
+  h.child("AboutPage")->setFocus();
+  press(h, Qt::Key_F2);
+  QVERIFY(editors().isEmpty());
+  h.topic(4)->setFocus();
+  press(h, Qt::Key_F2);
+  const QList<TEditorForm*> opened = editors();
+  QCOMPARE(opened.size(), 1);
+  QCOMPARE(opened[0]->topicAddress(), QStringLiteral("Lg_Delphi/1,4"));
+  TTopicEdit* dialog = h.dialogs.TopicEdit.get();
+  QTRY_VERIFY(dialog->isVisible());
+  QCOMPARE(dialog->opener(), opened[0]);
+  QCOMPARE(dialog->linen(), 4);
+  // An empty slot offers an empty name to type.
+  QCOMPARE(dialog->findChild<QLineEdit*>("name")->text(), QString());
+}
+
+void HomeNoMouseTest::f3NeverFocusesAHiddenSearchBox() {
+  ActiveHome h;
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  QWidget* bar = h.child("SearchPanel");
+  QWidget* selector = h.child("PageSelect");
+  h.child("pg_pages_view")->setFocus();
+  press(h, Qt::Key_Return);
+  QVERIFY(selector->isVisible());
+  QCOMPARE(QApplication::focusWidget(), h.child("jump_page_1"));
+  // The bar opens under the selector; the keyboard stays on the selector's page, and what
+  // is typed reaches no box.
+  press(h, Qt::Key_F3);
+  QVERIFY(bar->isVisible());
+  QCOMPARE(QApplication::focusWidget(), h.child("jump_page_1"));
+  press(h, Qt::Key_A);
+  QCOMPARE(h.child<QLineEdit>("SearchBox")->text(), QString());
+  // F3 again closes the bar, the keyboard still on the selector.
+  press(h, Qt::Key_F3);
+  QVERIFY(bar->isHidden());
+  QCOMPARE(QApplication::focusWidget(), h.child("jump_page_1"));
+}
+
+void HomeNoMouseTest::ctrlQQuitsAskingEachEditor() {
+  ActiveHome h;
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  h.topic(2)->setFocus();
+  press(h, Qt::Key_Return);
+  QCOMPARE(editors().size(), 1);
+  TEditorForm* e = editors()[0];
+  QTest::keyClicks(e->findChild<QPlainTextEdit*>("AllText"), QStringLiteral("typed"));
+  // Cancel keeps the editor, and with it the program; Ctrl+Q from the editor asks the same.
+  h.platform.answers = {ui::Answer::Cancel, ui::Answer::Cancel};
+  h.form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  press(h, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(h.platform.questions.size(), 1);
+  QVERIFY(h.form.isVisible());
+  QTest::keyClick(e, Qt::Key_Q, Qt::ControlModifier);
+  QTRY_COMPARE(h.platform.questions.size(), 2);
+  QVERIFY(h.form.isVisible());
+  QVERIFY(e->isVisible());
+  // No: the editor closes unsaved and the home window with it.
+  h.platform.answers = {ui::Answer::No};
+  QTest::keyClick(e, Qt::Key_Q, Qt::ControlModifier);
+  QTRY_VERIFY(!h.form.isVisible());
+  QCOMPARE(h.platform.questions.size(), 3);
+}
+
+void HomeNoMouseTest::emptySlotsAreNamedByTheirPlaces() {
+  Home h([] {
+    QDir().mkpath(QStringLiteral("Data/Lg_Delphi/1"));
+    QByteArray lines = "Pointers\r\nclick to create topic\r\n\r\n";
+    for (int k = 4; k <= 10; ++k) lines += "click to create topic\r\n";
+    testing_support::writeBytes("Data/Lg_Delphi/1/topics.txt", lines);
+  });
+  h.reload();
+  QCOMPARE(spokenName(h.topic(1)), QStringLiteral("Pointers"));
+  QCOMPARE(spokenName(h.topic(2)), QStringLiteral("Topic 2, click to create topic"));
+  QCOMPARE(spokenName(h.topic(3)), QStringLiteral("Topic 3"));
+  QCOMPARE(spokenName(h.topic(10)), QStringLiteral("Topic 10, click to create topic"));
+}
+
+QUILL_TEST_MAIN(HomeNoMouseTest)
+#include "tst_home_nomouse.moc"
