@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include "editor/Editor_u.h"
+#include "ui/access.h"
 #include "ui/build.h"
 #include "ui/look.h"
 
@@ -104,7 +105,10 @@ int TEditorForm::showFoundLines(const QString& query) {
   }
   FindText->adjustSize();
   FindText->show();
-  if (query.isEmpty()) FindText->hide();
+  if (query.isEmpty())
+    FindText->hide();
+  else
+    ui::access::announce(this, FindText->text());  // the keyboard stays in the text or the box
   return count;
 }
 

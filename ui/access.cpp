@@ -17,6 +17,8 @@ namespace {
 // Set on a widget left out, and on its parent, whose children are then filtered.
 constexpr char kLeftOut[] = "quillLeftOut";
 constexpr char kHasLeftOut[] = "quillHasLeftOut";
+// The object name of a window's notification (announce).
+constexpr char kAnnouncement[] = "Announcement";
 
 // What a control acting on a click says of itself; a child object of the control.
 class Info : public QObject {
@@ -149,9 +151,21 @@ class NamedComboBox : public QAccessibleWidget {
   }
 };
 
+// A window's notification: a widget that draws nothing and holds its text as its name.
+class Announcement : public QWidget {
+ public:
+  explicit Announcement(QWidget* window) : QWidget(window) {
+    setObjectName(QString::fromLatin1(kAnnouncement));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 1, 1);
+  }
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* w = static_cast<QWidget*>(object);
+  if (dynamic_cast<Announcement*>(w)) return new QAccessibleWidget(w, QAccessible::Notification);
   if (const Info* info = infoOf(w)) return new Control(w, info);
   if (auto* box = qobject_cast<QComboBox*>(w);
       box && box->isEditable() && !box->accessibleName().isEmpty())
@@ -195,6 +209,21 @@ void selectionChanged(QWidget* control) {
   changed.selected = true;
   QAccessibleStateChangeEvent event(control, changed);
   QAccessible::updateAccessibility(&event);
+}
+
+void announce(QWidget* window, const QString& text) {
+  if (!window || text.isEmpty()) return;
+  window = window->window();
+  auto* note = window->findChild<Announcement*>(QString::fromLatin1(kAnnouncement),
+                                                Qt::FindDirectChildrenOnly);
+  if (!note) {
+    note = new Announcement(window);
+    remake(note);  // one made while it was being built would not be a notification
+  }
+  // Hidden and shown again, the same text is told again.
+  note->hide();
+  note->setAccessibleName(text);
+  note->show();
 }
 
 void leaveOut(QWidget* w) {

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "dialogs/ChangeTopic_u.h"
+#include "support/announcements.h"
 #include "support/testmain.h"
 #include "tst_editor_fixture.h"
 
@@ -49,6 +50,7 @@ class EditorNoMouseTest : public QObject {
   void windowKeysFromEveryControl();
   void shiftF3FindsBackwardsAndEscapeLeavesTheFindBox();
   void titleShowsUnsavedText();
+  void resultsAreAnnounced();
 };
 
 void EditorNoMouseTest::tabReachesEveryControlInOrder() {
@@ -186,6 +188,38 @@ void EditorNoMouseTest::titleShowsUnsavedText() {
   QCOMPARE(e->windowHandle()->title(), QStringLiteral("Arrays [*] and lists* - Quillnote"));
   QVERIFY(e->SaveText());
   QCOMPARE(e->windowHandle()->title(), QStringLiteral("Arrays [*] and lists - Quillnote"));
+}
+
+void EditorNoMouseTest::resultsAreAnnounced() {
+  Fixture f;
+  TEditorForm* e = activeEditor(f, QStringLiteral("one\ntwo one"));
+  QVERIFY(e);
+  testing_support::Announcements said;
+  // A find from the box, found and not found, the keyboard staying in the box.
+  press(e, Qt::Key_F, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("one"));
+  press(e, Qt::Key_Return);
+  press(e, Qt::Key_Return);
+  e->findChild<QLineEdit*>("STXT")->setText(QStringLiteral("three"));
+  press(e, Qt::Key_Return);
+  QVERIFY(e->findChild<QLineEdit*>("STXT")->hasFocus());
+  // A save, then one that fails: the topic's file has become a folder (the question whether
+  // to replace it answered Yes).
+  typeAtEnd(e, QStringLiteral("!"));
+  press(e, Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(QFile::remove(kTopic7));
+  QVERIFY(QDir().mkdir(kTopic7));
+  typeAtEnd(e, QStringLiteral("?"));
+  f.platform.answers = {ui::Answer::Yes};
+  press(e, Qt::Key_S, Qt::ControlModifier);
+  QVERIFY(f.dialogs.ErrorFrame->isVisible());
+  const QString failure =
+      noticeLine(f.dialogs, "errortext") + u' ' + noticeLine(f.dialogs, "errortext2");
+  QCOMPARE(said.heard, (QStringList{QStringLiteral("Text found on 2 lines."),
+                                    QStringLiteral("Text found on 2 lines."),
+                                    QStringLiteral("No matches for \"three\" found."),
+                                    QStringLiteral("Saved!"), failure}));
+  QVERIFY(failure.startsWith(QStringLiteral("The topic could not be saved.")));
 }
 
 QUILL_TEST_MAIN(EditorNoMouseTest)

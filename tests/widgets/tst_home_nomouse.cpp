@@ -9,6 +9,7 @@
 #include "dialogs/ChangeTopic_u.h"
 #include "dialogs/Dialogs.h"
 #include "editor/Editor_u.h"
+#include "support/announcements.h"
 #include "support/testmain.h"
 #include "tst_home_support.h"
 
@@ -22,7 +23,7 @@ void press(Home& h, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifie
 
 struct ActiveHome : Home {
   Dialogs dialogs;
-  ActiveHome() {
+  explicit ActiveHome(const std::function<void()>& prepare = {}) : Home(prepare) {
     form.setDialogs(&dialogs);
     form.activateWindow();
   }
@@ -50,7 +51,9 @@ class HomeNoMouseTest : public QObject {
   void f2OnATopicRenamesItInItsEditor();
   void f3NeverFocusesAHiddenSearchBox();
   void ctrlQQuitsAskingEachEditor();
+  void exitQuestionsRaiseAndNameTheirTopics();
   void emptySlotsAreNamedByTheirPlaces();
+  void searchResultsAreAnnounced();
 };
 
 void HomeNoMouseTest::f2OnATopicRenamesItInItsEditor() {
@@ -121,6 +124,47 @@ void HomeNoMouseTest::ctrlQQuitsAskingEachEditor() {
   QCOMPARE(h.platform.questions.size(), 3);
 }
 
+void HomeNoMouseTest::exitQuestionsRaiseAndNameTheirTopics() {
+  ActiveHome h([] {
+    QDir().mkpath(QStringLiteral("Data/Lg_Delphi/1"));
+    QByteArray lines = "Pointers\r\n";
+    for (int k = 2; k <= 10; ++k) lines += "click to create topic\r\n";
+    testing_support::writeBytes("Data/Lg_Delphi/1/topics.txt", lines);
+  });
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  for (int k : {1, 5}) {
+    h.topic(k)->setFocus();
+    press(h, Qt::Key_Return);
+  }
+  QCOMPARE(editors().size(), 2);
+  for (TEditorForm* e : editors())
+    QTest::keyClicks(e->findChild<QPlainTextEdit*>("AllText"), QStringLiteral("typed"));
+  // Each question comes with its editor in front, as the modal loop shows it.
+  QList<QWidget*> active;
+  QStringList askedFor;  // the address of each editor asked over (it is gone afterwards)
+  h.platform.onQuestion = [&](const QString&) {
+    QWidget* asker = h.platform.askedBy.last();
+    (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == asker; });
+    active << QApplication::activeWindow();
+    askedFor << static_cast<TEditorForm*>(asker)->topicAddress();
+  };
+  h.platform.answers = {ui::Answer::No, ui::Answer::No};
+  h.form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  press(h, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(h.platform.questions,
+           QStringList(2, QStringLiteral("Do you wish to save changes?")));  // as designed
+  QCOMPARE(active, h.platform.askedBy);
+  // Each names the topic of the editor it was asked over, whichever is asked first.
+  const QMap<QString, QString> subjectOf = {
+      {QStringLiteral("Lg_Delphi/1,1"), QStringLiteral("Topic \"Pointers\"")},
+      {QStringLiteral("Lg_Delphi/1,5"), QStringLiteral("Topic without a name (page 1, topic 5)")}};
+  QStringList expected;
+  for (const QString& address : askedFor) expected << subjectOf.value(address);
+  QCOMPARE(askedFor.size(), 2);
+  QCOMPARE(h.platform.subjects, expected);
+}
+
 void HomeNoMouseTest::emptySlotsAreNamedByTheirPlaces() {
   Home h([] {
     QDir().mkpath(QStringLiteral("Data/Lg_Delphi/1"));
@@ -133,6 +177,30 @@ void HomeNoMouseTest::emptySlotsAreNamedByTheirPlaces() {
   QCOMPARE(spokenName(h.topic(2)), QStringLiteral("Topic 2, click to create topic"));
   QCOMPARE(spokenName(h.topic(3)), QStringLiteral("Topic 3"));
   QCOMPARE(spokenName(h.topic(10)), QStringLiteral("Topic 10, click to create topic"));
+}
+
+void HomeNoMouseTest::searchResultsAreAnnounced() {
+  ActiveHome h([] {
+    QDir().mkpath(QStringLiteral("Data/Lg_Delphi/2"));
+    QByteArray lines;
+    for (int k = 1; k <= 10; ++k) lines += k == 3 ? "Smart Pointers\r\n" : "\r\n";
+    testing_support::writeBytes("Data/Lg_Delphi/2/topics.txt", lines);
+  });
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  testing_support::Announcements said;
+  auto* box = h.child<QLineEdit>("SearchBox");
+  h.label("Option2Image")->setFocus();
+  QTest::keyClick(h.label("Option2Image"), Qt::Key_Return);  // the search quick action
+  QTest::keyClicks(box, QStringLiteral("pointers"));
+  QTest::keyClick(box, Qt::Key_Return);
+  // Found again (the one match, once more from the start), and then nothing.
+  QTest::keyClick(box, Qt::Key_Return);
+  box->setText(QStringLiteral("nothing"));
+  QTest::keyClick(box, Qt::Key_Return);
+  QCOMPARE(said.heard, (QStringList{QStringLiteral("Found \"Smart Pointers\", page 2, topic 3."),
+                                    QStringLiteral("Found \"Smart Pointers\", page 2, topic 3."),
+                                    QStringLiteral("No topic found for \"nothing\".")}));
+  QVERIFY(box->hasFocus());  // the keyboard stays in the box
 }
 
 QUILL_TEST_MAIN(HomeNoMouseTest)
