@@ -96,6 +96,9 @@ class TQuillnoteForm : public QWidget {
   // Keys that move the focus (Tab, the arrows) or leave an overlay (Escape), pressed on a
   // control of the window or the window itself. Returns whether the key was used.
   bool navigationKey(QWidget* on, const QKeyEvent* key);
+  // Enter on a language or page, Enter or Space on a page of the page selector: chooses it
+  // and tells screen readers what was chosen. Returns whether the key was used.
+  bool chooseByKey(QWidget* on, const QKeyEvent* key);
   // Shows the focus mark around the control with the focus, once the keyboard is used.
   void updateFocusMark();
   // The search bar with the keyboard in its box; closing it gives the keyboard back.

@@ -105,8 +105,10 @@ class Control : public QAccessibleWidget {
     const Info* info = infoOf(widget());
     if (info && info->selected) {
       s.checkable = true;
-      s.selectable = true;
-      s.checked = s.selected = info->selected();
+      s.checked = info->selected();
+      // A choice is one of a row; a toggle only pressed or not.
+      s.selectable = info->role == QAccessible::RadioButton;
+      s.selected = s.selectable && s.checked;
     }
     return s;
   }
@@ -199,6 +201,11 @@ void button(QWidget* control, const QString& name, std::function<QString()> desc
 void choice(QWidget* control, const QString& name, std::function<bool()> selected,
             std::function<QString()> describe) {
   new Info(control, QAccessible::RadioButton, name, std::move(selected), std::move(describe));
+  remake(control);
+}
+
+void toggle(QWidget* control, const QString& name, std::function<bool()> on) {
+  new Info(control, QAccessible::Button, name, std::move(on), {});
   remake(control);
 }
 

@@ -24,7 +24,11 @@ void button(QWidget* control, const QString& name, std::function<QString()> desc
 void choice(QWidget* control, const QString& name, std::function<bool()> selected,
             std::function<QString()> describe = {});
 
-// Tells screen readers that the choice `control` was selected or unselected.
+// `control`, a label or picture that acts on a click, is a toggle button named `name`,
+// pressed while `on()` holds. Its description is its hint.
+void toggle(QWidget* control, const QString& name, std::function<bool()> on);
+
+// Tells screen readers that the choice or toggle `control` was selected or unselected.
 void selectionChanged(QWidget* control);
 
 // Tells screen readers `text` now, as a notification in `window`, wherever the keyboard is

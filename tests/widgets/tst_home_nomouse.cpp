@@ -54,6 +54,9 @@ class HomeNoMouseTest : public QObject {
   void exitQuestionsRaiseAndNameTheirTopics();
   void emptySlotsAreNamedByTheirPlaces();
   void searchResultsAreAnnounced();
+  void choicesByKeyAreAnnounced_data();
+  void choicesByKeyAreAnnounced();
+  void themeSwitchIsAnnouncedAndShown();
 };
 
 void HomeNoMouseTest::f2OnATopicRenamesItInItsEditor() {
@@ -201,6 +204,55 @@ void HomeNoMouseTest::searchResultsAreAnnounced() {
                                     QStringLiteral("Found \"Smart Pointers\", page 2, topic 3."),
                                     QStringLiteral("No topic found for \"nothing\".")}));
   QVERIFY(box->hasFocus());  // the keyboard stays in the box
+}
+
+void HomeNoMouseTest::choicesByKeyAreAnnounced_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("heard");  // empty: told by the choice's own state change
+  QTest::newRow("language, Enter") << "LG_JS" << int(Qt::Key_Return) << "JavaScript, selected.";
+  QTest::newRow("language, Space") << "LG_JS" << int(Qt::Key_Space) << "";
+  QTest::newRow("page, keypad Enter") << "pg_button_3" << int(Qt::Key_Enter) << "Page 3, selected.";
+  QTest::newRow("page selector, Enter") << "jump_page_5" << int(Qt::Key_Return) << "Page 5 shown.";
+  QTest::newRow("page selector, Space") << "jump_page_5" << int(Qt::Key_Space) << "Page 5 shown.";
+}
+
+void HomeNoMouseTest::choicesByKeyAreAnnounced() {
+  QFETCH(QString, control);
+  QFETCH(int, key);
+  QFETCH(QString, heard);
+  ActiveHome h;
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  if (control.startsWith("jump_page")) {
+    h.child("pg_pages_view")->setFocus();
+    press(h, Qt::Key_Return);
+  }
+  h.child(control)->setFocus();
+  testing_support::Announcements said;
+  press(h, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+  QCOMPARE(said.heard, heard.isEmpty() ? QStringList() : QStringList{heard});
+  // The choice was made once, as a click makes it.
+  if (control == "LG_JS") QCOMPARE(h.form.currentLG(), QStringLiteral("Lg_JS"));
+  if (control != "LG_JS") QCOMPARE(h.form.currentpage(), heard.contains('3') ? 3 : 5);
+  QVERIFY(h.child("PageSelect")->isHidden());
+}
+
+void HomeNoMouseTest::themeSwitchIsAnnouncedAndShown() {
+  ActiveHome h;
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  QTRY_VERIFY(!h.child<QTimer>("TIMERDELAYED")->isActive());  // the saved look applied
+  QAccessibleInterface* theme = QAccessible::queryAccessibleInterface(h.label("Option1Image"));
+  QCOMPARE(theme->role(), QAccessible::Button);
+  QCOMPARE(theme->text(QAccessible::Name), QStringLiteral("Theme"));
+  QVERIFY(theme->state().checkable);
+  QVERIFY(theme->state().checked);  // pressed: the light look of a first start
+  testing_support::Announcements said;
+  press(h, Qt::Key_F4);
+  QVERIFY(!theme->state().checked);
+  h.label("Option1Image")->setFocus();
+  press(h, Qt::Key_Return);
+  QVERIFY(theme->state().checked);
+  QCOMPARE(said.heard, (QStringList{QStringLiteral("Dark look."), QStringLiteral("Light look.")}));
 }
 
 QUILL_TEST_MAIN(HomeNoMouseTest)
