@@ -118,8 +118,9 @@ settle() {
   done
 }
 
-# There is no window manager: as one would, the keyboard goes to each window of the program
-# that appears, and back to the one shown before when it goes.
+# There is no window manager: as one would, the keyboard goes to a window of the program that
+# appears (unless the program gave it to another new one itself), and back to the one shown
+# before when the window that had it goes.
 shown=()
 follow_windows() {
   [ -n "${program:-}" ] || return 0
@@ -135,11 +136,19 @@ follow_windows() {
     for w in "${now[@]}"; do [ "$s" = "$w" ] && kept+=("$s"); done
   done
   [ -n "$newest" ] && kept+=("$newest")
-  local gone=$((${#shown[@]} - ${#kept[@]} + (${#newest} > 0 ? 1 : 0)))
+  local focused focused_new=0 focused_shown=0
+  focused="$(xdotool getwindowfocus 2>/dev/null || true)"
+  for w in "${now[@]}"; do
+    [ "$w" = "$focused" ] || continue
+    focused_shown=1
+    found=0
+    for s in "${shown[@]}"; do [ "$s" = "$w" ] && found=1; done
+    [ "$found" = 0 ] && focused_new=1
+  done
   shown=("${kept[@]}")
-  if [ -n "$newest" ]; then
+  if [ -n "$newest" ] && [ "$focused_new" = 0 ]; then
     xdotool windowfocus --sync "$newest" 2>/dev/null || true
-  elif [ "$gone" -gt 0 ] && [ ${#shown[@]} -gt 0 ]; then
+  elif [ "$focused_shown" = 0 ] && [ ${#shown[@]} -gt 0 ]; then
     xdotool windowfocus --sync "${shown[-1]}" 2>/dev/null || true
   fi
 }
