@@ -612,6 +612,7 @@ void TQuillnoteForm::LoadData(const QString& di) {
   if (currentpage_ >= 1 && currentpage_ <= store::kPages && aboutShownFor_ != currentpage_) {
     setCaption(AboutPage, pageabout[currentpage_]);
     aboutShownFor_ = currentpage_;
+    if (focusWidget() == AboutPage) updateFocusMark();  // the ring goes round the new text
   }
 
   if (!topicsFile_.refresh(loadPaths_.topics, store::kSlots)) return;

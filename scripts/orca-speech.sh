@@ -195,6 +195,10 @@ while IFS= read -r line || [ -n "$line" ]; do
       ;;
     wait) sleep "$arg" ;;
     window)
+      # Windows that appeared meanwhile are taken note of first, so that they do not take the
+      # keyboard from the one chosen here.
+      settle
+      follow_windows
       w="$(xdotool search --onlyvisible --pid "$program" --name "$arg" 2>/dev/null | head -1)"
       [ -n "$w" ] || fail "no window titled '$arg'"
       xdotool windowfocus --sync "$w"

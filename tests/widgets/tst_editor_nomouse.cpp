@@ -16,24 +16,9 @@ using testing_support::writeBytes;
 
 namespace {
 
-void press(TEditorForm* e, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(e->windowHandle(), key, modifiers);
-}
-
-TEditorForm* activeEditor(Fixture& f, const QString& text) {
-  writeBytes(kTopic7, savedBytes(text));
-  TEditorForm* e = f.open();
-  e->activateWindow();
-  return QTest::qWaitForWindowActive(e) ? e : nullptr;
-}
-
 QString focusName() {
   QWidget* w = QApplication::focusWidget();
   return w ? w->objectName() : QString();
-}
-
-QString selected(TEditorForm* e) {
-  return memo(e)->textCursor().selectedText();
 }
 
 }  // namespace

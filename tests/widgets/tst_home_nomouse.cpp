@@ -57,6 +57,7 @@ class HomeNoMouseTest : public QObject {
   void choicesByKeyAreAnnounced_data();
   void choicesByKeyAreAnnounced();
   void themeSwitchIsAnnouncedAndShown();
+  void descriptionRingFollowsItsText();
 };
 
 void HomeNoMouseTest::f2OnATopicRenamesItInItsEditor() {
@@ -253,6 +254,28 @@ void HomeNoMouseTest::themeSwitchIsAnnouncedAndShown() {
   press(h, Qt::Key_Return);
   QVERIFY(theme->state().checked);
   QCOMPARE(said.heard, (QStringList{QStringLiteral("Dark look."), QStringLiteral("Light look.")}));
+}
+
+void HomeNoMouseTest::descriptionRingFollowsItsText() {
+  ActiveHome h;
+  QVERIFY(QTest::qWaitForWindowActive(&h.form));
+  QLabel* about = h.label("AboutPage");
+  about->setFocus();
+  press(h, Qt::Key_Left);  // a key: the ring shows
+  QWidget* ring = h.child("FocusMark");
+  QVERIFY(ring->isVisible());
+  const int before = ring->width();
+  // Another window writes a longer description; the reload shows it, and the ring takes its
+  // width.
+  QByteArray lines = "A much longer description of the first page than before\r\n";
+  for (int n = 2; n <= 15; ++n) lines += "\r\n";
+  testing_support::writeBytes("Data/Lg_Delphi/aboutpages.txt", lines);
+  h.reload();
+  QCOMPARE(about->text(),
+           QStringLiteral("A much longer description of the first page than before"));
+  const int textWidth = about->fontMetrics().horizontalAdvance(about->text());
+  QVERIFY2(ring->width() > before && ring->width() >= textWidth,
+           qPrintable(QStringLiteral("ring %1, text %2").arg(ring->width()).arg(textWidth)));
 }
 
 QUILL_TEST_MAIN(HomeNoMouseTest)
