@@ -1,6 +1,7 @@
 #include "dialogs/Error_u.h"
 
 #include "dialogs/DialogParts.h"
+#include "ui/access.h"
 #include "ui/look.h"
 #include "ui/windows.h"
 
@@ -73,6 +74,10 @@ void TErrorFrame::StartHandle(const QString& mode, const QString& Text, const QS
   errortext2->setText(Text2);
   e_Button->setText(BtLabel);
   ui::showFor(this, opener_, keyboard_);
+  // Screen readers hear the notice where the keyboard is: here, or in the window it was left
+  // in.
+  QWidget* heardIn = keyboard_ == ui::Keyboard::Take || !opener_ ? this : opener_.data();
+  ui::access::announce(heardIn, Text2.isEmpty() ? Text : Text + u' ' + Text2);
   keyboard_ = ui::Keyboard::Take;  // chosen for one notice at a time
 }
 

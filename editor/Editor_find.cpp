@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "editor/Editor_u.h"
+#include "ui/access.h"
 #include "ui/build.h"
 #include "ui/look.h"
 
@@ -75,6 +76,26 @@ int TEditorForm::countShownLines(const QString& query) const {
 
 void TEditorForm::SearchBtClick() {
   const QString query = STXT->text();
+  if (showFoundLines(query) > 0) SearchNext(AllText, query, true);
+}
+
+void TEditorForm::findPrevious() {
+  const QString query = STXT->text();
+  if (showFoundLines(query) == 0) return;
+  const QString all = AllText->document()->toRawText();
+  const int start = AllText->textCursor().selectionStart();
+  // Before the selection, or else the last one in the text.
+  qsizetype at = start > 0 ? all.lastIndexOf(query, start - 1, Qt::CaseInsensitive) : -1;
+  if (at < 0) at = all.lastIndexOf(query, -1, Qt::CaseInsensitive);
+  if (at < 0) return;
+  QTextCursor select(AllText->document());
+  select.setPosition(int(at + query.size()));
+  select.setPosition(int(at), QTextCursor::KeepAnchor);
+  AllText->setTextCursor(select);
+  AllText->setFocus();
+}
+
+int TEditorForm::showFoundLines(const QString& query) {
   const int count = countFoundLines(query);
   if (count > 0) {
     ui::setTextColor(FindText, ui::sys::MenuHighlight);
@@ -85,8 +106,11 @@ void TEditorForm::SearchBtClick() {
   }
   FindText->adjustSize();
   FindText->show();
-  if (count > 0) SearchNext(AllText, query, true);
-  if (query.isEmpty()) FindText->hide();
+  if (query.isEmpty())
+    FindText->hide();
+  else
+    ui::access::announce(this, FindText->text());  // the keyboard stays in the text or the box
+  return count;
 }
 
 void TEditorForm::SearchNext(QPlainTextEdit* AMemo, const QString& ATextToSearch, bool ACicle) {

@@ -1,5 +1,6 @@
 // The editor from the keyboard and for screen readers: the window's keys (Ctrl+S, Ctrl+F,
-// F3), Ctrl+Tab typing a tab, Enter in the find box, the controls' names, and the topic's
+// F3, Shift+F3, F2, Ctrl+R, Ctrl+W, Ctrl+Q), Ctrl+Tab typing a tab, Enter and Escape in the
+// find box, the controls' names, and the topic's
 // name and unsaved state as screen readers hear them.
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,11 +52,15 @@ void TEditorForm::showTitle(const QString& name) {
   // in a name shows as a space there.
   QString title = shown;
   title.replace(QChar(u'\0'), u' ');
-  setWindowTitle(title + QStringLiteral(" - Quillnote"));
+  // "[*]" marks where the title shows that the text is unsaved; one in the name itself is
+  // written twice to show as it is.
+  title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  setWindowTitle(title + QStringLiteral("[*] - Quillnote"));
 }
 
 void TEditorForm::markUnsaved(bool unsaved) {
   BtRestore->setEnabled(unsaved);
+  setWindowModified(unsaved);
   AllText->setAccessibleDescription(unsaved ? QStringLiteral("Unsaved changes")
                                             : QStringLiteral("No unsaved changes"));
 }
@@ -70,37 +75,62 @@ bool TEditorForm::memoKey(const QKeyEvent* key) {
 }
 
 bool TEditorForm::findBoxKey(const QKeyEvent* key) {
-  if (!isEnter(key) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-  ui::runReported([this] { findFromKeyboard(); });
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  // Escape leaves the find box for the text, where the last find left its selection.
+  if (key->key() == Qt::Key_Escape) {
+    AllText->setFocus(Qt::ShortcutFocusReason);
+    return true;
+  }
+  if (!isEnter(key)) return false;
+  ui::runReported([this] { findFromKeyboard(false); });
   return true;
 }
 
-void TEditorForm::findFromKeyboard() {
+void TEditorForm::findFromKeyboard(bool backwards) {
   // The find selects what it found in the memo. Started in the find box, the keyboard stays
   // there: another Enter looks further instead of typing over the selection.
   const bool fromFindBox = STXT->hasFocus();
-  SearchBtClick();
+  if (backwards)
+    findPrevious();
+  else
+    SearchBtClick();
   if (fromFindBox) STXT->setFocus();
 }
 
 void TEditorForm::keyPressEvent(QKeyEvent* event) {
   // Keys that the focused control did not use come here. In the memo, Ctrl+S is taken
   // before the memo sees it (AllTextKeyDown).
-  const Qt::KeyboardModifiers modifiers = event->modifiers();
-  if (event->key() == Qt::Key_S && modifiers == Qt::ControlModifier) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const int key = event->key();
+  const bool ctrl = modifiers == Qt::ControlModifier;
+  if (key == Qt::Key_S && ctrl) {
     ui::runReported([this] { SaveText(); });
-  } else if (event->key() == Qt::Key_F && modifiers == Qt::ControlModifier) {
+  } else if (key == Qt::Key_F && ctrl) {
     STXT->selectAll();
     STXT->setFocus(Qt::ShortcutFocusReason);
-  } else if (event->key() == Qt::Key_F && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
+  } else if (key == Qt::Key_F && modifiers == (Qt::ControlModifier | Qt::ShiftModifier)) {
     ui::runReported([this] {
       if (dialogs_) dialogs_->findAll()->openFor(this);
     });
-  } else if (event->key() == Qt::Key_F3 && modifiers == Qt::NoModifier) {
-    ui::runReported([this] { findFromKeyboard(); });
+  } else if (key == Qt::Key_F3 && (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)) {
+    const bool backwards = modifiers == Qt::ShiftModifier;
+    ui::runReported([this, backwards] { findFromKeyboard(backwards); });
+  } else if (key == Qt::Key_F2 && modifiers == Qt::NoModifier) {
+    ui::runReported([this] { rename(); });
+  } else if (key == Qt::Key_R && ctrl) {
+    // Restore asks first, as its button does; with nothing unsaved there is nothing to do.
+    if (BtRestore->isEnabled()) ui::runReported([this] { BtRestoreClick(); });
+  } else if (key == Qt::Key_W && ctrl) {
+    close();  // asks about unsaved changes as the close button does
+  } else if (key == Qt::Key_Q && ctrl) {
+    emit quitRequested();
   } else {
     QWidget::keyPressEvent(event);
   }
+}
+
+void TEditorForm::rename() {
+  TitleInfoClick();
 }
 
 void TEditorForm::showEvent(QShowEvent* event) {

@@ -12,6 +12,7 @@
 
 #include "editor/EditorParts.h"
 #include "editor/Editor_u.h"
+#include "ui/access.h"
 #include "ui/platform.h"
 #include "ui/windows.h"
 
@@ -21,15 +22,18 @@ const QString kReadAgainQuestion = QStringLiteral(
     "text you have not seen. Do you wish to read it again now? What you typed stays, below "
     "the text read.");
 
-// The question before a save replaces what another window or program wrote: it names the
-// topic, as several editors may be open. A topic without a name is told by its place in its
-// address ("Lg_Delphi/3,7").
+// A topic as the questions name it, as several editors may be open: its name in quotes; a
+// topic without a name is told by its place in its address ("Lg_Delphi/3,7").
+QString topicNamed(const QString& title, const QString& address) {
+  return title != editor::kTitlePlaceholder
+             ? QStringLiteral("\"%1\"").arg(title)
+             : QStringLiteral("without a name (page %1, topic %2)")
+                   .arg(address.section(u',', 0, 0).section(u'/', -1), address.section(u',', 1));
+}
+
+// The question before a save replaces what another window or program wrote.
 QString changedQuestion(const QString& title, const QString& address) {
-  const QString topic =
-      title != editor::kTitlePlaceholder
-          ? QStringLiteral("\"%1\"").arg(title)
-          : QStringLiteral("without a name (page %1, topic %2)")
-                .arg(address.section(u',', 0, 0).section(u'/', -1), address.section(u',', 1));
+  const QString topic = topicNamed(title, address);
   return QStringLiteral(
              "This topic, %1, was changed by another window or program since you opened or saved "
              "it here. Do you wish to replace it with your text?")
@@ -97,6 +101,7 @@ bool TEditorForm::saveTopicFile(editor::TopicDocument::Trigger trigger) {
   IconHide->start();
   saved_icon->show();
   saved_text->show();
+  ui::access::announce(this, saved_text->text());
   return true;
 }
 
@@ -118,6 +123,12 @@ ui::Answer TEditorForm::ask(const QString& question, bool withCancel, ui::Answer
     explicit Open(int& c) : count(++c) {}
     ~Open() { --count; }
   } open(questionsOpen_);
+  // The window the question is about comes to the front with it, and screen readers hear
+  // which topic it is about.
+  ui::setQuestionSubject(
+      this, QStringLiteral("Topic %1").arg(topicNamed(TitleInfo->text(), topicAddress())));
+  raise();
+  activateWindow();
   return ui::platform().confirm(this, question, withCancel, defaultAnswer);
 }
 

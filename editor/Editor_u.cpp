@@ -278,12 +278,16 @@ void TEditorForm::createControls() {
   storelocation->resize(0, 13);
   lgpage->resize(0, 13);
   STXT->installEventFilter(this);
-  QWidget::setTabOrder(AllText, TrackBar1);
-  QWidget::setTabOrder(TrackBar1, FontBox);
-  QWidget::setTabOrder(FontBox, ReadOnly);
-  QWidget::setTabOrder(ReadOnly, AutoSave);
-  QWidget::setTabOrder(AutoSave, RestoreMemo);
-  QWidget::setTabOrder(RestoreMemo, STXT);
+  // The title (which renames the topic) and the flat buttons take the focus by Tab only: a
+  // click leaves the keyboard where it was. Enter and Space press them.
+  for (QWidget* w : {static_cast<QWidget*>(TitleInfo), static_cast<QWidget*>(SaveBt),
+                     static_cast<QWidget*>(BtRestore), static_cast<QWidget*>(SearchBt)})
+    w->setFocusPolicy(Qt::TabFocus);
+  // The text first, the settings, the buttons, the find box and its button, then the title.
+  const QList<QWidget*> order = {AllText,   TrackBar1,   FontBox, ReadOnly, AutoSave, SaveBt,
+                                 BtRestore, RestoreMemo, STXT,    SearchBt, TitleInfo};
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+  AllText->setFocus();  // the window opens with the keyboard in the text
 }
 
 void TEditorForm::createMemo() {

@@ -53,6 +53,8 @@ class TEditorForm : public QWidget {
   // `line` (none: the cursor at the top) and puts `query` into the find box, so that F3 goes
   // on to the next match. The memo gets the keyboard.
   void showMatch(int line, int column, int length, const QString& query);
+  // Opens the rename dialog for this window's topic, as a click on the title does (F2).
+  void rename();
 
   // The memo's text as it is saved: '\n' between lines.
   QString memoText() const;
@@ -66,11 +68,16 @@ class TEditorForm : public QWidget {
   QString topicPath() const;
   QString topicAddress() const;
 
+ signals:
+  // Ctrl+Q: the user asks to quit the program, as its Exit does.
+  void quitRequested();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // Keys of the whole window: Ctrl+S saves, Ctrl+F goes to the find box, F3 finds again,
-  // Ctrl+Shift+F opens "Find in All Topics".
+  // Keys of the whole window: Ctrl+S saves, Ctrl+F goes to the find box, F3 and Shift+F3
+  // find the next and the previous occurrence, F2 renames, Ctrl+R restores the last save,
+  // Ctrl+W closes the window, Ctrl+Q asks to quit and Ctrl+Shift+F opens "Find in All Topics".
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -118,9 +125,14 @@ class TEditorForm : public QWidget {
   // Ctrl+Tab in the memo types a tab; Enter in the find box finds.
   bool memoKey(const QKeyEvent* key);
   bool findBoxKey(const QKeyEvent* key);
-  // Finds the next occurrence as the find button does; started in the find box, the
-  // keyboard stays there.
-  void findFromKeyboard();
+  // Finds the next occurrence as the find button does, or the previous one; started in the
+  // find box, the keyboard stays there.
+  void findFromKeyboard(bool backwards);
+  // Shows how many lines hold the find box's text, as the find button does, and selects the
+  // occurrence before the memo's selection, going round to the last one from the top.
+  void findPrevious();
+  // Shows the count of lines holding `query` under the find box ("Found"); returns it.
+  int showFoundLines(const QString& query);
   void readSettings();
   // Rewrites the settings file from the controls (nothing while the window is being built).
   void WriteSettings();

@@ -2,12 +2,14 @@
 // in what order, the arrow keys along the rows of languages, pages and topics, Escape
 // leaving the page selector and the search bar, the focus mark, and what screen readers are
 // told of each control.
+#include <QAccessible>
 #include <QKeyEvent>
 #include <algorithm>
 
 #include "home/HomeParts.h"
 #include "home/Quillnote_u.h"
 #include "ui/access.h"
+#include "ui/build.h"
 
 namespace {
 
@@ -49,10 +51,11 @@ void TQuillnoteForm::createKeyboardAccess() {
   access::button(pg_pages_view, pg_pages_view->toolTip());
   access::button(AboutPage, AboutPageTitle->text(), [this] { return AboutPage->text(); });
   for (const auto& [image, text] :
-       {std::pair{Option1Image, Option1Text}, std::pair{Option2Image, Option2Text},
-        std::pair{Option3Image, Option3Text}}) {
+       {std::pair{Option2Image, Option2Text}, std::pair{Option3Image, Option3Text}}) {
     access::button(image, text->text());
   }
+  // The theme button is pressed while the light look is on.
+  access::toggle(Option1Image, Option1Text->text(), [this] { return !look().dark; });
 }
 
 QList<QList<QWidget*>> TQuillnoteForm::focusRows() const {
@@ -95,6 +98,7 @@ bool TQuillnoteForm::navigationKey(QWidget* on, const QKeyEvent* key) {
   if (!movesFocus(key)) return false;
   keyboardUsed_ = true;
   updateFocusMark();
+  if (chooseByKey(on, key)) return true;
   if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
     if (PageSelect->isVisibleTo(this)) {
       hidePageSelector();
@@ -119,6 +123,35 @@ bool TQuillnoteForm::navigationKey(QWidget* on, const QKeyEvent* key) {
   return false;
 }
 
+bool TQuillnoteForm::chooseByKey(QWidget* on, const QKeyEvent* key) {
+  const int k = key->key();
+  const bool enter = k == Qt::Key_Return || k == Qt::Key_Enter;
+  if ((!enter && k != Qt::Key_Space) || (key->modifiers() & ~Qt::KeypadModifier) != 0 ||
+      key->isAutoRepeat())
+    return false;
+  const auto isIn = [on](const auto& row) {
+    return std::find(row.begin(), row.end(), on) != row.end();
+  };
+  QList<QWidget*> circles;
+  for (const LanguageControls& lang : languages_) circles << lang.circle;
+  // Screen readers tell a language or page chosen by Space, by the choice itself, but not one
+  // chosen by Enter: that one is told here.
+  if (enter && (isIn(circles) || isIn(pg_button))) {
+    ui::click(on);
+    const QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(on);
+    ui::access::announce(this, (spoken ? spoken->text(QAccessible::Name) : QString()) +
+                                   QStringLiteral(", selected."));
+    return true;
+  }
+  // A page chosen in the page selector closes it, and nothing says which page is shown now.
+  if (isIn(jump_page)) {
+    static_cast<QPushButton*>(on)->click();
+    ui::access::announce(this, QStringLiteral("Page %1 shown.").arg(currentpage_));
+    return true;
+  }
+  return false;
+}
+
 void TQuillnoteForm::updateFocusMark() {
   QWidget* focus = focusWidget();
   bool marked = keyboardUsed_ && focus && focus != SearchBox && focus->isVisibleTo(this);
@@ -132,7 +165,9 @@ void TQuillnoteForm::updateFocusMark() {
 void TQuillnoteForm::openSearchBar() {
   if (!SearchPanel->isAncestorOf(focusWidget())) beforeSearch_ = focusWidget();
   SearchPanel->show();
-  SearchBox->setFocus(Qt::OtherFocusReason);
+  // The open page selector lies over the bar: the keyboard stays in the selector rather
+  // than typing into a box no one can see.
+  if (!PageSelect->isVisibleTo(this)) SearchBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TQuillnoteForm::hideSearchBar() {

@@ -7,6 +7,7 @@
 #include "dialogs/About_u.h"
 #include "dialogs/Dialogs.h"
 #include "dialogs/Error_u.h"
+#include "editor/Editor_u.h"
 #include "home/HomeParts.h"
 #include "home/Quillnote_u.h"
 
@@ -26,6 +27,15 @@ void TQuillnoteForm::Option3ImageClick() {
 
 void TQuillnoteForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   switch (key) {
+    case Qt::Key_F2:
+      // On a topic: its editor opens with the rename dialog, the keyboard in the new name.
+      for (int k = 1; k <= store::kSlots; ++k) {
+        if (focusWidget() == Topic[k - 1]) BPress(k)->rename();
+      }
+      break;
+    case Qt::Key_Q:
+      if (modifiers == Qt::ControlModifier) close();  // asks each unsaved editor, as Exit does
+      break;
     case Qt::Key_F1:
       if (dialogs_) dialogs_->AboutApp->ShowAbout(this);
       break;
@@ -57,15 +67,17 @@ void TQuillnoteForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 void TQuillnoteForm::keyPressEvent(QKeyEvent* event) {
-  // Keys no control used come here. While the search box has the focus, a key it does not
-  // use is not a command (F3 while typing leaves the bar open); from any other control the
-  // function keys work as on the window itself.
+  // Keys no control used come here. Ctrl+Shift+F opens "Find in All Topics" from anywhere.
+  // While the search box has the focus, only F3 (which closes the bar) and Ctrl+Q are
+  // commands: the box's text takes no other; from any other control the function keys work
+  // as on the window itself.
   if (event->key() == Qt::Key_F &&
       event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
     ui::runReported([this] { openFindAll(QString()); });
     return;
   }
-  if (focusWidget() == SearchBox) {
+  const bool quit = event->key() == Qt::Key_Q && event->modifiers() == Qt::ControlModifier;
+  if (focusWidget() == SearchBox && event->key() != Qt::Key_F3 && !quit) {
     QWidget::keyPressEvent(event);
     return;
   }

@@ -5,6 +5,7 @@
 #include "home/HomeParts.h"
 #include "home/Quillnote_u.h"
 
+#include "ui/access.h"
 #include "ui/look.h"
 #include "ui/report.h"
 
@@ -51,7 +52,17 @@ void TQuillnoteForm::SearchBoxKeyPress() {
 }
 
 void TQuillnoteForm::StartSearchClick() {
-  if (!SearchBox->text().isEmpty()) SetPage(search(SearchBox->text()));
+  const QString term = SearchBox->text();
+  if (term.isEmpty()) return;
+  SetPage(search(term));
+  // The found topic only turns green: screen readers are told which it is, or that there
+  // is none.
+  const int slot = searchState_.tohighlight;
+  ui::access::announce(this, slot > 0 ? QStringLiteral("Found \"%1\", page %2, topic %3.")
+                                            .arg(topicCaption(slot))
+                                            .arg(currentpage_)
+                                            .arg(slot)
+                                      : QStringLiteral("No topic found for \"%1\".").arg(term));
 }
 
 void TQuillnoteForm::CloseSearchClick() {

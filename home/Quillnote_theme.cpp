@@ -7,6 +7,7 @@
 #include "store/datatree.h"
 #include "store/ioerror.h"
 #include "store/theme.h"
+#include "ui/access.h"
 #include "ui/build.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
@@ -62,6 +63,11 @@ void TQuillnoteForm::toggleTheme() {
     SetProgramTheme(ui::theme::Light);
   else
     SetProgramTheme(ui::theme::Dark);
+  // The look changed only on screen, by a button or by F4 from anywhere: screen readers are
+  // told, and the theme button's state follows.
+  ui::access::selectionChanged(Option1Image);
+  ui::access::announce(this,
+                       look().dark ? QStringLiteral("Dark look.") : QStringLiteral("Light look."));
 }
 
 void TQuillnoteForm::TIMERDELAYEDTimer() {

@@ -593,8 +593,14 @@ void TQuillnoteForm::setTopicCaption(int k, const QString& name) {
   QPushButton* b = Topic[k - 1];
   if (b->text() == shown) return;
   b->setText(shown);
-  // Screen readers say the name; a topic without one still has a name to say.
-  b->setAccessibleName(name.isEmpty() ? QStringLiteral("Topic %1").arg(k) : QString());
+  // Screen readers say the name; a topic without one still has a name to say, and an empty
+  // slot says which it is, so that ten of them do not sound alike.
+  QString spoken;
+  if (name.isEmpty())
+    spoken = QStringLiteral("Topic %1").arg(k);
+  else if (name == store::kTopicPlaceholder)
+    spoken = QStringLiteral("Topic %1, %2").arg(k).arg(name);
+  b->setAccessibleName(spoken);
 }
 
 QString TQuillnoteForm::topicCaption(int k) const {
@@ -626,6 +632,7 @@ void TQuillnoteForm::LoadData(const QString& di) {
   if (currentpage_ >= 1 && currentpage_ <= store::kPages && aboutShownFor_ != currentpage_) {
     setCaption(AboutPage, pageabout[currentpage_]);
     aboutShownFor_ = currentpage_;
+    if (focusWidget() == AboutPage) updateFocusMark();  // the ring goes round the new text
   }
 
   if (!topicsFile_.refresh(loadPaths_.topics, store::kSlots)) return;
@@ -671,14 +678,16 @@ void TQuillnoteForm::SetPage(int pg) {
   loadShown(true);
 }
 
-void TQuillnoteForm::BPress(int k) {
-  openEditor(topicCaption(k), currentLG_, currentpage_, k);
+TEditorForm* TQuillnoteForm::BPress(int k) {
+  return openEditor(topicCaption(k), currentLG_, currentpage_, k);
 }
 
 TEditorForm* TQuillnoteForm::openEditor(const QString& caption, const QString& language, int page,
                                         int slot) {
   // Editors are top-level windows of their own; the application keeps them until it ends.
   auto* editor = new TEditorForm(dialogs_);
+  // Ctrl+Q in an editor quits as Exit does here: each editor asks about its unsaved text.
+  connect(editor, &TEditorForm::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
   if (!look().editorsDark) editor->applyLightTheme();
   editor->show();
   // Beside the home window, as far as the screen's available area allows.

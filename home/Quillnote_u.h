@@ -98,6 +98,9 @@ class TQuillnoteForm : public QWidget, private FindAllHost {
   // Keys that move the focus (Tab, the arrows) or leave an overlay (Escape), pressed on a
   // control of the window or the window itself. Returns whether the key was used.
   bool navigationKey(QWidget* on, const QKeyEvent* key);
+  // Enter on a language or page, Enter or Space on a page of the page selector: chooses it
+  // and tells screen readers what was chosen. Returns whether the key was used.
+  bool chooseByKey(QWidget* on, const QKeyEvent* key);
   // Shows the focus mark around the control with the focus, once the keyboard is used.
   void updateFocusMark();
   // The search bar with the keyboard in its box; closing it gives the keyboard back.
@@ -107,7 +110,7 @@ class TQuillnoteForm : public QWidget, private FindAllHost {
   void hidePageSelector();
 
   // Opens topic slot `k` (1..10) of the current page in a new editor window.
-  void BPress(int k);
+  TEditorForm* BPress(int k);
   // Opens topic `slot` of `page` of `language` titled `caption` in a new editor window, as a
   // click on its button does.
   TEditorForm* openEditor(const QString& caption, const QString& language, int page, int slot);
@@ -150,7 +153,8 @@ class TQuillnoteForm : public QWidget, private FindAllHost {
   void Option1ImageClick();
   void Option2ImageClick();
   void Option3ImageClick();
-  // The window's own key-down handler (F1, F3, F4, F7); modifiers are not examined.
+  // The window's own key-down handler (F1, F3, F4, F7; F2 on a topic, Ctrl+Q); modifiers are
+  // not examined for the function keys.
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
   // Timer handlers.

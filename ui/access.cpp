@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QComboBox>
 #include <QLabel>
 #include <QList>
 #include <QMenu>
@@ -16,6 +17,8 @@ namespace {
 // Set on a widget left out, and on its parent, whose children are then filtered.
 constexpr char kLeftOut[] = "quillLeftOut";
 constexpr char kHasLeftOut[] = "quillHasLeftOut";
+// The object name of a window's notification (announce).
+constexpr char kAnnouncement[] = "Announcement";
 
 // What a control acting on a click says of itself; a child object of the control.
 class Info : public QObject {
@@ -102,8 +105,10 @@ class Control : public QAccessibleWidget {
     const Info* info = infoOf(widget());
     if (info && info->selected) {
       s.checkable = true;
-      s.selectable = true;
-      s.checked = s.selected = info->selected();
+      s.checked = info->selected();
+      // A choice is one of a row; a toggle only pressed or not.
+      s.selectable = info->role == QAccessible::RadioButton;
+      s.selected = s.selectable && s.checked;
     }
     return s;
   }
@@ -123,10 +128,50 @@ class Control : public QAccessibleWidget {
   }
 };
 
+// A combo box with an edit box, called by its name as every other control is: the
+// toolkit's own calls it by the text it shows on this desktop, which tells nothing of what
+// the box is for. The text is its value, and the edit box its child, as before.
+class NamedComboBox : public QAccessibleWidget {
+ public:
+  explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text t) const override {
+    auto* box = static_cast<QComboBox*>(widget());
+    if (t == QAccessible::Name) return box->accessibleName();
+    if (t == QAccessible::Value) return box->currentText();
+    return QAccessibleWidget::text(t);
+  }
+
+  QStringList actionNames() const override {
+    return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+  }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction())
+      static_cast<QComboBox*>(widget())->showPopup();
+    else
+      QAccessibleWidget::doAction(action);
+  }
+};
+
+// A window's notification: a widget that draws nothing and holds its text as its name.
+class Announcement : public QWidget {
+ public:
+  explicit Announcement(QWidget* window) : QWidget(window) {
+    setObjectName(QString::fromLatin1(kAnnouncement));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 1, 1);
+  }
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object) {
   if (!object || !object->isWidgetType()) return nullptr;
   auto* w = static_cast<QWidget*>(object);
+  if (dynamic_cast<Announcement*>(w)) return new QAccessibleWidget(w, QAccessible::Notification);
   if (const Info* info = infoOf(w)) return new Control(w, info);
+  if (auto* box = qobject_cast<QComboBox*>(w);
+      box && box->isEditable() && !box->accessibleName().isEmpty())
+    return new NamedComboBox(box);
   if (w->property(kHasLeftOut).toBool()) return new Filtered(w);
   return nullptr;
 }
@@ -159,6 +204,11 @@ void choice(QWidget* control, const QString& name, std::function<bool()> selecte
   remake(control);
 }
 
+void toggle(QWidget* control, const QString& name, std::function<bool()> on) {
+  new Info(control, QAccessible::Button, name, std::move(on), {});
+  remake(control);
+}
+
 void selectionChanged(QWidget* control) {
   if (!QAccessible::isActive()) return;
   QAccessible::State changed;
@@ -166,6 +216,21 @@ void selectionChanged(QWidget* control) {
   changed.selected = true;
   QAccessibleStateChangeEvent event(control, changed);
   QAccessible::updateAccessibility(&event);
+}
+
+void announce(QWidget* window, const QString& text) {
+  if (!window || text.isEmpty()) return;
+  window = window->window();
+  auto* note = window->findChild<Announcement*>(QString::fromLatin1(kAnnouncement),
+                                                Qt::FindDirectChildrenOnly);
+  if (!note) {
+    note = new Announcement(window);
+    remake(note);  // one made while it was being built would not be a notification
+  }
+  // Hidden and shown again, the same text is told again.
+  note->hide();
+  note->setAccessibleName(text);
+  note->show();
 }
 
 void leaveOut(QWidget* w) {
@@ -180,6 +245,8 @@ void leaveOut(QWidget* w) {
 void name(QWidget* w, const QString& name, const QString& hint) {
   w->setAccessibleName(name);
   if (!hint.isEmpty() && hint != name) w->setAccessibleDescription(hint);
+  // A combo box named now is told by its name from now on (NamedComboBox).
+  if (qobject_cast<QComboBox*>(w)) remake(w);
 }
 
 }  // namespace ui::access

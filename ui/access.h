@@ -24,8 +24,19 @@ void button(QWidget* control, const QString& name, std::function<QString()> desc
 void choice(QWidget* control, const QString& name, std::function<bool()> selected,
             std::function<QString()> describe = {});
 
-// Tells screen readers that the choice `control` was selected or unselected.
+// `control`, a label or picture that acts on a click, is a toggle button named `name`,
+// pressed while `on()` holds. Its description is its hint.
+void toggle(QWidget* control, const QString& name, std::function<bool()> on);
+
+// Tells screen readers that the choice or toggle `control` was selected or unselected.
 void selectionChanged(QWidget* control);
+
+// Tells screen readers `text` now, as a notification in `window`, wherever the keyboard is
+// in it: the result of something the user did that shows only as a change of colour or a
+// line of text away from the focus (a search, a find, a save). Nothing is drawn: the
+// notification is a child of the window without a picture of its own, shown again for each
+// text, which screen readers hear as a notification appearing.
+void announce(QWidget* window, const QString& text);
 
 // Leaves `w` out of what screen readers are told: a picture or strip that only decorates,
 // a caption that another control already carries, a label that only keeps data.

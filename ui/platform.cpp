@@ -14,6 +14,7 @@ namespace ui {
 
 namespace {
 Platform* installed = nullptr;
+constexpr char kQuestionSubject[] = "quillQuestionSubject";
 
 Platform& desktop() {
   static Platform p;
@@ -42,6 +43,7 @@ Answer Platform::confirm(QWidget* parent, const QString& text, bool withCancel,
   QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole);
   QPushButton* cancel =
       withCancel ? box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole) : nullptr;
+  box.setAccessibleDescription(questionSubject(parent));
   box.setDefaultButton(defaultAnswer == Answer::No ? no : yes);
   box.setEscapeButton(withCancel ? cancel : no);
   box.exec();
@@ -70,6 +72,14 @@ void Platform::minimiseAll() {
 
 void Platform::popupMenu(QMenu* menu, const QPoint& screenPos) {
   menu->exec(screenPos);
+}
+
+void setQuestionSubject(QWidget* window, const QString& subject) {
+  window->setProperty(kQuestionSubject, subject);
+}
+
+QString questionSubject(const QWidget* parent) {
+  return parent ? parent->window()->property(kQuestionSubject).toString() : QString();
 }
 
 Platform& platform() {

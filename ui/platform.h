@@ -37,6 +37,12 @@ class Platform {
   virtual void popupMenu(QMenu* menu, const QPoint& screenPos);
 };
 
+// What the questions asked on behalf of `window` are about, told to screen readers as their
+// description ("Topic \"Pointers\""): a window that asks for one of several things open at
+// once (an editor, for its topic) says which. Empty: nothing is told.
+void setQuestionSubject(QWidget* window, const QString& subject);
+QString questionSubject(const QWidget* parent);
+
 // The platform in use: the desktop's, unless a test has installed its own.
 Platform& platform();
 

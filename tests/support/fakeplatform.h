@@ -19,9 +19,11 @@ class FakePlatform : public ui::Platform {
     errors << text;
     if (onError) onError(text);
   }
-  ui::Answer confirm(QWidget*, const QString& text, bool withCancel,
+  ui::Answer confirm(QWidget* parent, const QString& text, bool withCancel,
                      ui::Answer defaultAnswer) override {
     questions << text;
+    askedBy << parent;
+    subjects << ui::questionSubject(parent);
     cancelOffered << withCancel;
     defaults << defaultAnswer;
     if (onQuestion) onQuestion(text);
@@ -38,8 +40,10 @@ class FakePlatform : public ui::Platform {
     menuAt = at;
   }
 
-  QStringList errors;     // standard error reports, as shown
-  QStringList questions;  // confirmation questions asked
+  QStringList errors;       // standard error reports, as shown
+  QStringList questions;    // confirmation questions asked
+  QList<QWidget*> askedBy;  // the window each question was asked over
+  QStringList subjects;     // what screen readers were told each question is about
   QList<bool> cancelOffered;
   QList<ui::Answer> defaults;  // the answer Enter would have given to each question
   QList<ui::Answer> answers;   // answers given, in order; Cancel when none is left

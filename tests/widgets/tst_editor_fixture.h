@@ -91,6 +91,23 @@ inline bool dirty(TEditorForm* e) {
   return button(e, "BtRestore")->isEnabled();
 }
 
+// A key as the window system delivers it: to the control with the keyboard focus.
+inline void press(TEditorForm* e, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(e->windowHandle(), key, modifiers);
+}
+
+// An editor on topic 7 holding `text`, shown and active; null when it did not become active.
+inline TEditorForm* activeEditor(Fixture& f, const QString& text) {
+  testing_support::writeBytes(kTopic7, savedBytes(text));
+  TEditorForm* e = f.open();
+  e->activateWindow();
+  return QTest::qWaitForWindowActive(e) ? e : nullptr;
+}
+
+inline QString selected(TEditorForm* e) {
+  return memo(e)->textCursor().selectedText();
+}
+
 // Types `text` at the end of the memo.
 inline void typeAtEnd(TEditorForm* e, const QString& text) {
   QPlainTextEdit* m = memo(e);

@@ -13,27 +13,6 @@ using namespace editor_tests;
 using testing_support::readBytes;
 using testing_support::writeBytes;
 
-namespace {
-
-// A key as the window system delivers it: to the control with the keyboard focus.
-void press(TEditorForm* e, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QTest::keyClick(e->windowHandle(), key, modifiers);
-}
-
-// An editor shown and active, on a topic holding `text`.
-TEditorForm* activeEditor(Fixture& f, const QString& text) {
-  writeBytes(kTopic7, savedBytes(text));
-  TEditorForm* e = f.open();
-  e->activateWindow();
-  return QTest::qWaitForWindowActive(e) ? e : nullptr;
-}
-
-QString selected(TEditorForm* e) {
-  return memo(e)->textCursor().selectedText();
-}
-
-}  // namespace
-
 class EditorKeyboardTest : public QObject {
   Q_OBJECT
 

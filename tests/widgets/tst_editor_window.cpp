@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <algorithm>
 
@@ -98,14 +99,16 @@ void EditorWindowTest::designedControls() {
   for (const char* name : {"SaveAutoT", "IconHide", "Check"}) {
     QVERIFY2(!e->findChild<QTimer*>(name)->isActive(), name);
   }
-  // Tab goes from the memo through the settings to the find box.
+  // Tab goes from the memo through the settings and the buttons to the find box, its
+  // button and the title.
   QWidget* next = memo(e)->nextInFocusChain();
   QStringList order;
   for (; next != memo(e) && order.size() < 40; next = next->nextInFocusChain()) {
     if (next->focusPolicy() & Qt::TabFocus && next->isVisible()) order << next->objectName();
   }
   order.removeAll(QString());  // parts inside the font box
-  QCOMPARE(order, (QStringList{"TrackBar1", "FontBox", "ReadOnly", "AutoSave", "STXT"}));
+  QCOMPARE(order, (QStringList{"TrackBar1", "FontBox", "ReadOnly", "AutoSave", "SaveBt",
+                               "BtRestore", "STXT", "SearchBt", "TitleInfo"}));
 }
 
 void EditorWindowTest::openingSetsTitleAndIdentity_data() {
@@ -136,7 +139,7 @@ void EditorWindowTest::openingSetsTitleAndIdentity() {
   QCOMPARE(label(e, "storelocation")->text(), kTopic7);
   QCOMPARE(label(e, "lgpage")->text(), QStringLiteral("Lg_Delphi/3,7"));
   // The task bar names the topic; the title strip keeps its caption.
-  QCOMPARE(e->windowTitle(), taskBar + QStringLiteral(" - Quillnote"));
+  QCOMPARE(e->windowHandle()->title(), taskBar + QStringLiteral(" - Quillnote"));
   QCOMPARE(label(e, "Application_Title")->text(), QStringLiteral("Quillnote - Editor"));
 }
 
@@ -200,7 +203,7 @@ void EditorWindowTest::renamedNameGoesToOpeningWindow() {
   QVERIFY(readBytes(QStringLiteral("./Data/Lg_Delphi/3/topics.txt"))
               .contains("\r\nGenerics and more\r\n"));
   QTRY_COMPARE(label(opener, "TitleInfo")->text(), QStringLiteral("Generics and more"));
-  QCOMPARE(opener->windowTitle(), QStringLiteral("Generics and more - Quillnote"));
+  QCOMPARE(opener->windowHandle()->title(), QStringLiteral("Generics and more - Quillnote"));
   QCOMPARE(memo(opener)->accessibleName(), QStringLiteral("Generics and more"));
   QVERIFY(!dialog->done());
   QVERIFY(!opener->findChild<QTimer*>("Check")->isActive());

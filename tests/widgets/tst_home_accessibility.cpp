@@ -4,6 +4,7 @@
 // text is saved.
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QComboBox>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -271,8 +272,7 @@ void AccessibilityTest::editorTellsItsTopicAndUnsavedState() {
   const Expect named[] = {
       {"TitleInfo", "Loops", "Click to edit"},
       {"TrackBar1", "Font Size", ""},
-      // On this desktop a combo box is called by its text: the font it shows.
-      {"FontBox", "Calibri", ""},
+      {"FontBox", "Font", ""},
       {"AutoSave", "Auto-Save", "Saves changes once every minute"},
       {"ReadOnly", "Read Only", "Disables editing document"},
       {"SaveBt", "Save", "Save Changes (Ctrl+S)"},
@@ -285,6 +285,13 @@ void AccessibilityTest::editorTellsItsTopicAndUnsavedState() {
     QCOMPARE(i->text(QAccessible::Name), QString::fromLatin1(x.name));
     QCOMPARE(i->text(QAccessible::Description), QString::fromLatin1(x.description));
   }
+  // The font box's text is its value, as the font changes.
+  auto* fontBox = e->findChild<QComboBox*>("FontBox");
+  QCOMPARE(item(fontBox)->role(), QAccessible::ComboBox);
+  QCOMPARE(item(fontBox)->text(QAccessible::Value), QStringLiteral("Calibri"));
+  fontBox->setEditText(QStringLiteral("Tahoma"));
+  QCOMPARE(item(fontBox)->text(QAccessible::Name), QStringLiteral("Font"));
+  QCOMPARE(item(fontBox)->text(QAccessible::Value), QStringLiteral("Tahoma"));
 }
 
 QUILL_TEST_MAIN(AccessibilityTest)

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QPlainTextEdit>
+#include <QWindow>
 #include <QtTest>
 
 #include "dialogs/Dialogs.h"
@@ -80,7 +81,8 @@ void HomeEditorTest::eachClickOpensAnEditorBeside() {
     QVERIFY(e->isVisible());
     QVERIFY(!e->parentWidget());
     QCOMPARE(e->pos(), QPoint(165, 115));
-    QCOMPARE(e->windowTitle(), QStringLiteral("<!> Click here to edit topic name - Quillnote"));
+    QCOMPARE(e->windowHandle()->title(),
+             QStringLiteral("<!> Click here to edit topic name - Quillnote"));
   }
   QVERIFY(h.platform.errors.isEmpty());
 }

@@ -111,14 +111,17 @@ void HomeKeysTest::f3TogglesSearchBarAndSearchPictureOnlyShows() {
   QVERIFY(QTest::qWaitForWindowActive(&h.form));
   QWidget* bar = h.child("SearchPanel");
   QWidget* box = h.child("SearchBox");
-  // F3 opens the bar with the cursor in the box, where a second F3 is the box's.
+  // F3 opens the bar with the cursor in the box, and a second F3 closes it from there too,
+  // the keyboard going back where it was.
   press(h, Qt::Key_F3);
   QVERIFY(bar->isVisible());
   QVERIFY(box->hasFocus());
   press(h, Qt::Key_F3);
-  QVERIFY(bar->isVisible());
-  // Escape closes it and gives the keys back to the window; F3 toggles while the box does
-  // not have them.
+  QVERIFY(bar->isHidden());
+  QVERIFY(h.form.hasFocus());
+  // Escape closes it and gives the keys back to the window; F3 toggles from anywhere.
+  press(h, Qt::Key_F3);
+  QVERIFY(box->hasFocus());
   press(h, Qt::Key_Escape);
   QVERIFY(bar->isHidden());
   QVERIFY(h.form.hasFocus());
@@ -141,7 +144,6 @@ void HomeKeysTest::keysGoToTheSearchBoxWhileItHasFocus() {
   h.child<QLineEdit>("SearchBox")->setFocus();
   QVERIFY(h.child<QLineEdit>("SearchBox")->hasFocus());
   press(h, Qt::Key_L);
-  press(h, Qt::Key_F3);
   press(h, Qt::Key_F4);
   QVERIFY(h.child("SearchPanel")->isVisible());
   QCOMPARE(h.child<QLineEdit>("SearchBox")->text(), QStringLiteral("l"));

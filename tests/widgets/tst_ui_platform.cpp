@@ -1,6 +1,8 @@
 // The desktop's own modal boxes as the program shows them (the real platform, not a test's):
 // each is answered with the keyboard (Enter, Escape, the underlined letters) and belongs to
-// the window it is shown over; and where windows are put on the screen.
+// the window it is shown over, a question telling screen readers what it is about; and where
+// windows are put on the screen.
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -21,6 +23,7 @@ struct Driven {
   QWidget* parent = nullptr;        // the box's parent window
   QWindow* transientFor = nullptr;  // whom the desktop keeps it with
   bool answered = false;            // the key closed it
+  QString description;              // what screen readers are told it is about
 };
 
 // Runs `show`, which shows a modal box, and presses `key` on the box once it is up.
@@ -41,6 +44,7 @@ Driven drive(const std::function<void()>& show, Qt::Key key, Qt::KeyboardModifie
     if (!box) return;
     d.parent = box->parentWidget();
     d.transientFor = box->windowHandle()->transientParent();
+    d.description = QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description);
     d.answered = true;
     QTest::keyClick(box->windowHandle(), key, modifiers);
     unanswered.start(5000);
@@ -90,6 +94,7 @@ void PlatformTest::confirmAnsweredByKeys() {
   QFETCH(int, answer);
   QWidget window;
   window.show();
+  ui::setQuestionSubject(&window, QStringLiteral("Topic \"Pointers\""));
   ui::Answer given = ui::Answer::Cancel;
   const Driven d = drive(
       [&] {
@@ -101,6 +106,8 @@ void PlatformTest::confirmAnsweredByKeys() {
   QCOMPARE(int(given), answer);
   QCOMPARE(d.parent, &window);
   QCOMPARE(d.transientFor, window.windowHandle());
+  // Screen readers hear what the question is about.
+  QCOMPARE(d.description, QStringLiteral("Topic \"Pointers\""));
 }
 
 void PlatformTest::noticesClosedByKeys_data() {
