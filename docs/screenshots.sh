@@ -4,6 +4,9 @@
 # page selector. Usage: docs/screenshots.sh <path-to-quillnote>   (writes into docs/)
 set -euo pipefail
 
+# shellcheck source-path=SCRIPTDIR source=../tests/support/display.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../tests/support/display.sh"
+
 if [ "${1:-}" != "--on-display" ]; then
   [ $# -eq 1 ] || { echo "usage: $0 <path-to-quillnote>" >&2; exit 1; }
   exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" --on-display \
@@ -12,17 +15,7 @@ fi
 
 bin="$2"
 docs="$3"
-work="$(mktemp -d)"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir "$work/notes"
-cd "$work/notes"
+enter_empty_notes
 
 "$bin" >"$work/out.txt" 2>&1 &
 pid=$!

@@ -16,17 +16,7 @@ fi
 
 bin="$2"
 shot="${QUILLNOTE_SCREENSHOT:-$(dirname "$bin")/e2e-findall.png}"
-work="$(mktemp -d)"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-pid=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir "$work/notes"
-cd "$work/notes"
+enter_empty_notes
 
 "$bin" >"$work/out.txt" 2>&1 &
 pid=$!

@@ -43,3 +43,20 @@ wait_for_window() {
   done
   echo "$found"
 }
+
+# Makes the run's own folder ($work, removed on exit, with a private runtime folder for the
+# toolkit) and goes into its empty "notes" folder, where the program starts with no data. The
+# program started as $pid is ended on exit.
+enter_empty_notes() {
+  work="$(mktemp -d)"
+  export XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+  pid=""
+  trap leave_empty_notes EXIT
+  mkdir "$work/notes"
+  cd "$work/notes" || exit 1
+}
+leave_empty_notes() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
