@@ -385,7 +385,23 @@ void TFindAll::startSearch() {
   for (int i = 0; i < keys.size(); ++i) names << host_->languageName(i);
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   cancel_ = cancel;
-  pool_.start([this, request, names, keys, cancel, generation] {
+  // The search goes to the worker under handedLock_ too; the worker's task holds only `this`.
+  {
+    const std::lock_guard<std::mutex> lock(handedLock_);
+    jobs_.push_back({request, names, keys, cancel, generation});
+  }
+  pool_.start([this] {
+    SearchJob job;
+    {
+      const std::lock_guard<std::mutex> lock(handedLock_);
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    const store::TextSearchRequest& request = job.request;
+    const QStringList& names = job.names;
+    const QStringList& keys = job.keys;
+    const std::shared_ptr<std::atomic<bool>>& cancel = job.cancel;
+    const int generation = job.generation;
 #ifdef __linux__
     // The search, and the readers it starts (they take this thread's priority), give way to
     // the window's thread: typing stays smooth on a machine whose cores the search fills.
@@ -420,9 +436,7 @@ void TFindAll::startSearch() {
     sinceSent.start();
     const auto send = [&] {
       if (pending.isEmpty()) return;
-      QMetaObject::invokeMethod(
-          this, [this, generation, rows = std::move(pending)] { addBatch(generation, rows); },
-          Qt::QueuedConnection);
+      hand([this, generation, rows = std::move(pending)] { addBatch(generation, rows); });
       pending = QList<FoundRow>();
       sinceSent.restart();
     };
@@ -449,10 +463,25 @@ void TFindAll::startSearch() {
         *cancel);
     send();
     if (summary.cancelled) return;
-    QMetaObject::invokeMethod(
-        this, [this, generation, summary, inNames] { searchDone(generation, summary, inNames); },
-        Qt::QueuedConnection);
+    hand([this, generation, summary, inNames] { searchDone(generation, summary, inNames); });
   });
+}
+
+void TFindAll::hand(std::function<void()> step) {
+  {
+    const std::lock_guard<std::mutex> lock(handedLock_);
+    handed_.push_back(std::move(step));
+  }
+  QMetaObject::invokeMethod(this, "takeHanded", Qt::QueuedConnection);
+}
+
+void TFindAll::takeHanded() {
+  std::vector<std::function<void()>> steps;
+  {
+    const std::lock_guard<std::mutex> lock(handedLock_);
+    steps.swap(handed_);
+  }
+  for (const std::function<void()>& step : steps) step();
 }
 
 void TFindAll::addBatch(int generation, const QList<FoundRow>& rows) {

@@ -12,7 +12,11 @@
 #include <QThreadPool>
 #include <QWidget>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "store/textsearch.h"
 
@@ -90,6 +94,13 @@ class TFindAll : public QWidget {
   // The count line; `spoken`: screen readers are told it too.
   void showCount(const QString& text, bool spoken);
 
+  // What the search's worker hands to the window's thread (a batch, the end): kept under
+  // handedLock_ and run by takeHanded(), which the worker asks for through the event queue.
+  // The lock, not only the queue, hands the data over, so that every hand-over is one the
+  // thread checkers of the tests can see.
+  void hand(std::function<void()> step);
+  Q_INVOKABLE void takeHanded();
+
   QLineEdit* QueryBox = nullptr;
   QCheckBox* OnlyLanguage = nullptr;
   QLabel* OnlyLanguageText = nullptr;
@@ -104,4 +115,15 @@ class TFindAll : public QWidget {
   std::shared_ptr<std::atomic<bool>> cancel_;
   int generation_ = 0;
   bool dark_ = true;
+  // A search asked for, waiting for the worker (one task is started for each).
+  struct SearchJob {
+    store::TextSearchRequest request;
+    QStringList names;  // the languages' names, by index
+    QStringList keys;   // the languages' folders, by index
+    std::shared_ptr<std::atomic<bool>> cancel;
+    int generation = 0;
+  };
+  std::mutex handedLock_;
+  std::vector<std::function<void()>> handed_;
+  std::deque<SearchJob> jobs_;
 };
