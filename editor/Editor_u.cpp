@@ -19,6 +19,7 @@
 #include "store/datatree.h"
 #include "store/settings.h"
 #include "ui/build.h"
+#include "ui/focusmark.h"
 #include "ui/look.h"
 #include "ui/pictures.h"
 #include "ui/report.h"
@@ -283,6 +284,11 @@ void TEditorForm::createControls() {
   for (QWidget* w : {static_cast<QWidget*>(TitleInfo), static_cast<QWidget*>(SaveBt),
                      static_cast<QWidget*>(BtRestore), static_cast<QWidget*>(SearchBt)})
     w->setFocusPolicy(Qt::TabFocus);
+  // They, and the slider, draw no clear focus mark of their own: the windows' ring shows it.
+  for (QWidget* w : {static_cast<QWidget*>(TitleInfo), static_cast<QWidget*>(SaveBt),
+                     static_cast<QWidget*>(BtRestore), static_cast<QWidget*>(SearchBt),
+                     static_cast<QWidget*>(TrackBar1)})
+    ui::markFocus(w);
   // The text first, the settings, the buttons, the find box and its button, then the title.
   const QList<QWidget*> order = {AllText,   TrackBar1,   FontBox, ReadOnly, AutoSave, SaveBt,
                                  BtRestore, RestoreMemo, STXT,    SearchBt, TitleInfo};

@@ -10,6 +10,7 @@
 #include "home/Quillnote_u.h"
 #include "ui/access.h"
 #include "ui/build.h"
+#include "ui/focusmark.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ bool movesFocus(const QKeyEvent* key) {
 
 void TQuillnoteForm::createKeyboardAccess() {
   namespace access = ui::access;
-  focusMark_ = new home::FocusMark(this);
+  focusMark_ = new ui::FocusMark(this);
   access::leaveOut(focusMark_);
   // Labels and pictures that act on a click take the focus by Tab (never by the mouse, so a
   // click leaves the keyboard where it is); Enter and Space then click them.

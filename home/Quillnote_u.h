@@ -21,7 +21,7 @@
 
 struct Dialogs;
 class TEditorForm;
-namespace home {
+namespace ui {
 class FocusMark;
 }
 
@@ -246,7 +246,7 @@ class TQuillnoteForm : public QWidget, private FindAllHost {
   Dialogs* dialogs_ = nullptr;
   // Keyboard use: the mark around the focused control, shown from the first key that moves
   // the focus until the mouse is pressed; and where the keyboard was before the search bar.
-  home::FocusMark* focusMark_ = nullptr;
+  ui::FocusMark* focusMark_ = nullptr;
   bool keyboardUsed_ = false;
   QPointer<QWidget> beforeSearch_;
   int loadFailure_ = 0;  // the error code of the last failed load of the page shown; 0: none

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "ui/access.h"
+#include "ui/focusmark.h"
 #include "ui/pictures.h"
 #include "ui/report.h"
 
@@ -219,6 +220,7 @@ QPushButton* newDefaultButton(QWidget* parent) {
   b->setDefault(true);
   QWidget* window = parent->window();
   window->installEventFilter(new EnterPresses(window, b));
+  markFocus(b);
   return b;
 }
 
@@ -237,7 +239,9 @@ QLineEdit* newEdit(QWidget* parent, bool forDialog) {
 }
 
 QCheckBox* newCheckBox(QWidget* parent) {
-  return new WholeAreaCheckBox(parent);
+  QCheckBox* c = new WholeAreaCheckBox(parent);
+  markFocus(c);
+  return c;
 }
 
 QWidget* newPanel(QWidget* parent, const QLabel* wallpaper) {
