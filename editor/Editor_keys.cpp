@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QWindow>
 
 #include "dialogs/Dialogs.h"
 #include "dialogs/FindAll_u.h"
@@ -135,6 +136,9 @@ void TEditorForm::rename() {
 
 void TEditorForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The native window is made without the base size set in the constructor; it is given it
+  // here, before the desktop first places the window.
+  if (QWindow* window = windowHandle()) window->setBaseSize(baseSize());
   if (!noticeAfterShow_) return;
   const Notice n = *noticeAfterShow_;
   noticeAfterShow_.reset();

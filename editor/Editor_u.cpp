@@ -82,6 +82,11 @@ TEditorForm::TEditorForm(Dialogs* dialogs, QWidget* parent) : QWidget(parent), d
   // Only the height changes (by the bottom strip); the desktop is told so too.
   setFixedWidth(550);
   setMinimumHeight(kMinHeight);
+  // At fractional scales the desktop is told to resize in steps of two device pixels. Its
+  // steps count from this base (the whole width, a height of 0) instead of from the shortest
+  // height, so that the window keeps the width and the even height it asks for; see
+  // showEvent.
+  setBaseSize(550, 0);
   createControls();
   connectHandlers();
   nameControls();

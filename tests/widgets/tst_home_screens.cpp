@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include "dialogs/About_u.h"
@@ -246,6 +247,20 @@ void ScreensTest::editorFitsTheScreenAndKeepsItsWidth() {
   // Only the height can change, also for the desktop: no width to snap to a size step.
   QCOMPARE(editor->minimumWidth(), 550);
   QCOMPARE(editor->maximumWidth(), 550);
+  // When scaled, the desktop is told to resize in steps of one logical pixel rounded to device
+  // pixels (two at 1.5 and at 2), counted from the base size the native window carries (from
+  // the shortest height when it carries none). From the base, the whole width and the height
+  // are whole steps, so that the desktop leaves the window the size it asks for.
+  const QWindow* window = editor->windowHandle();
+  QVERIFY(window);
+  const QSize base = window->baseSize();
+  QCOMPARE(base.width(), editor->width());
+  QVERIFY2(base.height() >= 0, qPrintable(QString::number(base.height())));
+  const qreal ratio = window->devicePixelRatio();
+  const int deviceHeight = qRound(editor->height() * ratio);
+  const int deviceBaseHeight = qRound(base.height() * ratio);
+  const int step = std::max(1, qRound(ratio));
+  QCOMPARE((deviceHeight - deviceBaseHeight) % step, 0);
 }
 
 void ScreensTest::buttonPicturesDrawnForThePixels() {
