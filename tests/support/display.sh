@@ -25,6 +25,12 @@ rerun_on_display() {
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh installs it)"
   done
   shift 3
+  # With no session bus named, the D-Bus library starts one by forking from the toolkit's
+  # D-Bus thread; under AddressSanitizer that child can hang on the allocator's lock before
+  # it runs anything, and the program with it, before its first window. A bus address that
+  # leads nowhere makes the toolkit go without the bus at once. A session of its own (the
+  # screen reader's script starts one) is kept.
+  export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/no-session-bus}"
   exec xvfb-run -a -s "$display_server" bash "$script" --on-display "$bin" "$@"
 }
 
