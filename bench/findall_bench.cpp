@@ -13,7 +13,10 @@
 //   findall_rss_open   memory the window adds while open with the results of the word, to
 //                      the program with the window made (not shown); baseline: the corpus's
 //                      size on disk
-//   findall_rss_closed what is left of that once the window is closed; baseline: the above
+//   findall_rss_closed what is left of that once the window is closed, beyond what is left
+//                      when it is closed after a search that found nothing (the reading
+//                      threads' heaps, the library code and fonts brought in); baseline:
+//                      findall_rss_open
 //
 //   bench_findall --data <folder holding Data> [--runs N] [--word W]
 #include <QAbstractItemModel>
@@ -113,12 +116,12 @@ void until(F done) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   ui::Application app(argc, argv);
-  int runs = 5;
+  int runs = 5;  // at least 2: the first run measures memory and not the search alone
   QString data;
   QString word = bench::kCorpusWord;
   for (int i = 1; i + 1 < argc; ++i) {
     const QByteArray flag = argv[i];
-    if (flag == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    if (flag == "--runs") runs = std::max(2, std::atoi(argv[i + 1]));
     if (flag == "--data") data = QString::fromLocal8Bit(argv[i + 1]);
     if (flag == "--word") word = QString::fromLocal8Bit(argv[i + 1]);
   }
@@ -156,6 +159,10 @@ int main(int argc, char** argv) {
   const auto findAll = [&]() -> QWidget* { return dialogs.findAllIfMade(); };
   // The home window makes the window a moment after it shows; the first opening comes after.
   until([&] { return dialogs.findAllIfMade() != nullptr; });
+  // The bare edit box the typing is compared with is there before the memory is first read.
+  QLineEdit bare;
+  bare.resize(300, 24);
+  bare.show();
   const long rssBefore = rssKb();
   const double openFirst =
       openTimed(&home, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, findAll);
@@ -163,19 +170,27 @@ int main(int argc, char** argv) {
   auto* query = window->findChild<QLineEdit*>(QStringLiteral("QueryBox"));
   auto* count = window->findChild<QLabel*>(QStringLiteral("CountText"));
   auto* list = window->findChild<QListView*>(QStringLiteral("Results"));
+  // What the window keeps once closed after a search that found nothing: the reading threads'
+  // heaps, the library code and fonts its showing and searching brought in. What the word's
+  // results held must be given back beside it.
+  const auto settleClosing = [&] {
+    QElapsedTimer closing;
+    closing.start();
+    until([&] { return closing.elapsed() >= 50; });
+  };
+  QTest::keyClicks(query, QStringLiteral("qzxjvkw"));
+  until([&] { return !count->text().isEmpty(); });
+  QTest::keyClick(query, Qt::Key_Escape);
+  if (window->isVisible()) fail("Escape did not close the window");
+  settleClosing();
+  const long rssNothingFound = rssKb();
   QWidget* about = nullptr;
   std::vector<double> opens, aboutOpens, gaps, bareGaps, firsts, engineFirsts;
   long rssOpen = 0, rssClosed = 0;
   int rowsShown = 0;
 
-  QLineEdit bare;
-  bare.resize(300, 24);
-  bare.show();
-
   for (int run = 0; run < runs; ++run) {
-    if (run > 0)
-      opens.push_back(
-          openTimed(&home, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, findAll));
+    opens.push_back(openTimed(&home, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier, findAll));
     query->clear();
     until([&] { return count->text().isEmpty(); });
 
@@ -196,7 +211,9 @@ int main(int argc, char** argv) {
       QObject::disconnect(connection);
       if (firstRows >= 0) firsts.push_back(firstRows / 1000.0);
 
-      // The search alone, on this thread, to its first batch.
+      // The search alone, on this thread, to its first batch; not in the first run, whose
+      // memory is the window's alone.
+      if (run == 0) continue;
       std::atomic<bool> cancel = false;
       QElapsedTimer engine;
       engine.start();
@@ -229,9 +246,7 @@ int main(int argc, char** argv) {
     QTest::keyClick(query, Qt::Key_Escape);
     if (window->isVisible()) fail("Escape did not close the window");
     // The memory is given back once the events of the closing are handled.
-    QElapsedTimer closing;
-    closing.start();
-    until([&] { return closing.elapsed() >= 50; });
+    settleClosing();
     if (run == 0) rssClosed = rssKb();
 
     aboutOpens.push_back(openTimed(&home, Qt::Key_F1, Qt::NoModifier, [&]() -> QWidget* {
@@ -247,11 +262,10 @@ int main(int argc, char** argv) {
 
   bench::printRow("findall_gap", bench::median(gaps), bench::median(bareGaps), "ms");
   bench::printRow("findall_first", bench::median(firsts), bench::median(engineFirsts), "ms");
-  bench::printRow("findall_open", opens.empty() ? openFirst : bench::median(opens),
-                  bench::median(aboutOpens), "ms");
+  bench::printRow("findall_open", bench::median(opens), bench::median(aboutOpens), "ms");
   bench::printRow("findall_open_first", openFirst, bench::median(aboutOpens), "ms");
   bench::printRow("findall_rss_open", double(rssOpen - rssBefore), double(corpusKb), "KB");
-  bench::printRow("findall_rss_closed", double(rssClosed - rssBefore), double(rssOpen - rssBefore),
-                  "KB");
+  bench::printRow("findall_rss_closed", double(rssClosed - rssNothingFound),
+                  double(rssOpen - rssBefore), "KB");
   return 0;
 }

@@ -313,7 +313,7 @@ findall_first|Find in all: key to first rows|ms|1|max|50
 findall_open|Find in all: opening the window|ms|1|max|16.7
 findall_open_first|... its first opening|ms|1|max|16.7
 findall_rss_open|Find in all: memory while open|MB|1024|ratio|1.0
-findall_rss_closed|... left once closed|MB|1024|none|-"
+findall_rss_closed|... kept once closed|MB|1024|ratio|0.25"
 
 # The huge topics' figures, against a bare text box given the same text in the same run.
 figures="$figures
@@ -393,8 +393,9 @@ Baselines, measured in the same run:
           them coming), beside the same keys typed into a bare edit box; key to the first
           rows in the list, beside the search alone to its first batch; opening (Ctrl+Shift+F
           to painted), beside F1 to the About window painted; memory while open with the
-          word's results, beside the corpus's size on disk, and what is left once closed,
-          beside what opening added
+          word's results, beside the corpus's size on disk; what is kept once it is closed,
+          beyond what it keeps after a search that found nothing (the reading threads' heaps,
+          the library code and fonts brought in), beside the memory while open
 LEGEND
 cat <<LEGEND
   huge topics: each opened in a process of its own, in the editor window and in a bare Qt

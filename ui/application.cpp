@@ -1,6 +1,9 @@
 #include "ui/application.h"
 
 #include <fontconfig/fontconfig.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <QIcon>
 #include <QTimer>
@@ -24,6 +27,15 @@ FontConfigReader::FontConfigReader() {
 
 Application::Application(int& argc, char** argv, QList<ShownPicture> firstPictures)
     : QApplication(argc, argv), ahead_(std::move(firstPictures)) {
+#ifdef __GLIBC__
+  // The allocator's thresholds stay at their starting values: free memory at the top of a
+  // heap goes back to the system past 128 KB, and blocks larger than that are mapped on their
+  // own and unmapped when freed. Left to itself, the allocator raises both with the largest
+  // block freed so far (a big topic, a long result list), and the heaps of the search
+  // threads, whose free top malloc_trim does not give back, would keep megabytes that the
+  // closed "Find in All Topics" window no longer uses.
+  ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+#endif
   const qreal ratio = devicePixelRatio();
   for (ShownPicture& p : ahead_) p.size = (QSizeF(p.size) * ratio).toSize();
   if (!ahead_.isEmpty()) {
