@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the home window from the real program on a virtual X
-# display: first start (light), the dark look, the search bar with a found topic, and the
-# page selector. Usage: docs/screenshots.sh <path-to-quillnote>   (writes into docs/)
+# Takes the README's pictures from the real program on a virtual X display: the home window at
+# first start (light), the dark look, the search bar with a found topic, the page selector,
+# and Find in All Topics in each look. Usage: docs/screenshots.sh <path-to-quillnote>   (writes into docs/)
 set -euo pipefail
 
 # shellcheck source-path=SCRIPTDIR source=../tests/support/display.sh
@@ -53,3 +53,30 @@ xdotool key Escape  # closes the search bar, whose box has the cursor
 xdotool mousemove --window "$wid" 482 183 click 1 # the page selector icon
 sleep 0.5
 shot home-selector.png
+
+# Find in All Topics over two topics that mention a word, in each look.
+xdotool key Escape  # closes the page list
+printf '%s\r\n' "Closures" "Anonymous methods" >Data/Lg_Delphi/2/topics.txt
+printf '%s\r\n' "A lambda is an anonymous method:" \
+  "  Result := function(X: Integer): Integer begin Result := X * 2 end;" >Data/Lg_Delphi/2/topic1.txt
+printf '%s\r\n' "Lambdas capture variables by reference, not by value." >Data/Lg_Delphi/2/topic2.txt
+printf '%s\r\n' "Lambda expressions" >Data/Lg_C++/1/topics.txt
+printf '%s\r\n' "auto twice = [](int x) { return x * 2; };  // a lambda" >Data/Lg_C++/1/topic1.txt
+find_shot() {
+  xdotool windowfocus --sync "$wid"
+  xdotool key --clearmodifiers ctrl+shift+f
+  local find
+  find="$(timeout 30 xdotool search --sync --onlyvisible --name '^Find in All Topics$' | head -1)"
+  xdotool windowfocus --sync "$find"
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type --delay 50 "lambda"
+  sleep 1
+  import -window "$find" "$docs/$1"
+  xdotool key Escape
+  sleep 0.3
+}
+find_shot findall-light.png
+xdotool windowfocus --sync "$wid"
+xdotool key F4
+sleep 0.5
+find_shot findall-dark.png
