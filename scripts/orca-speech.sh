@@ -76,8 +76,9 @@ gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null
 
 # A window manager, so that the keyboard goes where it goes on a desktop: to a window the
 # program shows and activates, back to the window a closed dialog belonged to, to the window
-# a step names. It binds no keys of its own, so every key a step presses reaches the program
-# (its own Alt+F4 included), and draws no frames round the program's borderless windows.
+# a step names, to a window clicked. It binds no keys of its own, so every key a step presses
+# reaches the program (its own Alt+F4 included), and draws no frames round the program's
+# borderless windows.
 cat >"$work/openbox.xml" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
@@ -85,7 +86,9 @@ cat >"$work/openbox.xml" <<'XML'
   <placement><policy>Smart</policy></placement>
   <desktops><number>1</number></desktops>
   <keyboard></keyboard>
-  <mouse></mouse>
+  <mouse><context name="Client">
+    <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+  </context></mouse>
 </openbox_config>
 XML
 openbox --config-file "$work/openbox.xml" >"$work/openbox-out.txt" 2>&1 &
