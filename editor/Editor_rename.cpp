@@ -1,5 +1,6 @@
 // Renaming from the editor: clicking the title opens the rename dialog for this window's
-// topic, and the Check timer takes the new name once the dialog has written it.
+// topic, and the Check timer takes the new name once the dialog has written it (or the window
+// does, as the keyboard comes back to it).
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
