@@ -1,5 +1,7 @@
 // Renaming from the editor: clicking the title opens the rename dialog for this window's
-// topic, and the Check timer takes the new name once the dialog has written it.
+// topic, and the Check timer takes the new name once the dialog has written it (or the window
+// does, as the keyboard comes back to it).
+#include <QEvent>
 #include <QLabel>
 #include <QTimer>
 
@@ -24,6 +26,15 @@ void TEditorForm::TitleInfoClick() {
   } catch (const store::ConvertError&) {
     ui::platform().messageBox(this, QStringLiteral("Error. (302)"));
   }
+}
+
+void TEditorForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The rename dialog has closed and the keyboard comes back here: the new name is taken now,
+  // before the text gets the focus, so that the title shows it at once and a screen reader
+  // reads it with the window (it does not read a focused object's name changing later).
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && Check->isActive())
+    CheckTimer();
 }
 
 void TEditorForm::CheckTimer() {

@@ -80,6 +80,8 @@ class TEditorForm : public QWidget {
   // Ctrl+W closes the window, Ctrl+Q asks to quit and Ctrl+Shift+F opens "Find in All Topics".
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The window getting the keyboard back takes a name the rename dialog has written for it.
+  void changeEvent(QEvent* event) override;
 
  private:
   bool AllOK = false;    // the creation step is over: setting changes are written

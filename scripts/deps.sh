@@ -14,8 +14,9 @@
 #            valgrind (counts the instructions of a benchmark, README.md)
 #   fuzz     clang with its fuzzing and sanitizer runtime (fuzz/run.sh, .ci/run)
 #   format   clang-format, which CI runs on every C++ file first (.ci/run)
-#   a11y     the Orca screen reader with the accessibility bus and a D-Bus session, which
-#            scripts/orca-speech.sh runs to hear what a screen reader says (no test needs them)
+#   a11y     the Orca screen reader with the accessibility bus, a D-Bus session and a window
+#            manager, which scripts/orca-speech.sh runs to hear what a screen reader says (no
+#            test needs them)
 # Usage: scripts/deps.sh SET...    (as root, or through sudo otherwise)
 set -euo pipefail
 
@@ -32,7 +33,7 @@ for set in "$@"; do
     bench) packages+=(libbenchmark-dev libx11-dev libxcb1-dev xvfb xdotool valgrind) ;;
     fuzz) packages+=(clang libclang-rt-14-dev) ;;
     format) packages+=(clang-format) ;;
-    a11y) packages+=(orca at-spi2-core dbus-daemon xvfb xauth xdotool) ;;
+    a11y) packages+=(orca at-spi2-core dbus-daemon xvfb xauth xdotool openbox) ;;
     *) echo "deps.sh: unknown set '$set' (build, run, test, package, fonts, bench, fuzz, format, a11y)" >&2; exit 2 ;;
   esac
 done

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # What the Orca screen reader says while Quillnote is used from the keyboard: starts a virtual
-# X display, a D-Bus session with the accessibility bus, Orca with its speech off and its
-# debug log on, and the program (accessibility always on) in an empty folder; then plays the
-# steps of a steps file with xdotool and writes, under each step, the lines Orca would have
-# spoken for it. A tool for checking by hand, not a test: nothing else depends on Orca.
+# X display with a window manager, a D-Bus session with the accessibility bus, Orca with its
+# speech off and its debug log on, and the program (accessibility always on) in an empty
+# folder; then plays the steps of a steps file with xdotool and writes, under each step, the
+# lines Orca would have spoken for it. A tool for checking by hand, not a test: nothing else
+# depends on Orca.
 #
 # Usage: scripts/orca-speech.sh <path-to-quillnote> <steps-file> [<transcript>]
-#   (scripts/deps.sh a11y installs Orca and the accessibility bus.)
+#   (scripts/deps.sh a11y installs Orca, the accessibility bus and the window manager.)
 #   The transcript goes to standard output when no file is named. QUILLNOTE_ORCA_LOG names a
 #   file to keep Orca's whole debug log in.
 #
@@ -17,8 +18,8 @@
 #   wait <seconds>   waits (for a timer of the program, say)
 #   sh <command>     runs a shell command in the program's folder (to make a save fail, say)
 #   start            starts the program (the steps begin with no program running)
-#   window <title>   gives the keyboard to the program's window whose title matches (a regular
-#                    expression), as a click on it would
+#   window <title>   activates the program's window whose title matches (a regular
+#                    expression), as a click on its taskbar button would
 # After each key, text or command the script waits until Orca's log has been quiet for a
 # moment, so what the step made Orca say is under the step's title.
 set -euo pipefail
@@ -28,8 +29,10 @@ src="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$src/tests/support/display.sh"
 
 if [ "${1:-}" != "--on-display" ] && [ "${1:-}" != "--in-session" ]; then
-  [ $# -ge 2 ] && [ $# -le 3 ] || fail "usage: $0 <path-to-quillnote> <steps-file> [<transcript>]"
-  for tool in orca dbus-run-session; do
+  if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+    fail "usage: $0 <path-to-quillnote> <steps-file> [<transcript>]"
+  fi
+  for tool in orca dbus-run-session openbox; do
     command -v "$tool" >/dev/null || fail "$tool is missing (scripts/deps.sh a11y installs it)"
   done
   steps="$(readlink -f "$2")"
@@ -71,24 +74,60 @@ done
 pids+=($!)
 gsettings set org.gnome.desktop.interface toolkit-accessibility true 2>/dev/null || true
 
-# Orca, speaking nothing aloud: its speech goes only to the debug log. The keys it would echo
-# are left out, so that the transcript holds what the program made it say. Orca will not start
-# beside another Orca of the same user, and one started with --replace ends every other, though
-# each serves a display of its own: this one runs in a process namespace of its own, where it
-# sees no other, under a process name that no other Orca looks for. Its debug log is written
-# line by line, so that what it says can be read as it says it.
+# A window manager, so that the keyboard goes where it goes on a desktop: to a window the
+# program shows and activates, back to the window a closed dialog belonged to, to the window
+# a step names, to a window clicked. It binds no keys of its own, so every key a step presses
+# reaches the program (its own Alt+F4 included), and draws no frames round the program's
+# borderless windows.
+cat >"$work/openbox.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse><focusLast>yes</focusLast></focus>
+  <placement><policy>Smart</policy></placement>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse><context name="Client">
+    <mousebind button="Left" action="Press"><action name="Focus"/><action name="Raise"/></mousebind>
+  </context></mouse>
+</openbox_config>
+XML
+openbox --config-file "$work/openbox.xml" >"$work/openbox-out.txt" 2>&1 &
+pids+=($!)
+managed=""
+for _ in $(seq 100); do
+  # A window manager of the desktop's standard names the number of desktops on the root.
+  xdotool get_num_desktops >/dev/null 2>&1 && managed=1 && break
+  sleep 0.1
+done
+[ -n "$managed" ] || fail "the window manager did not start: $(cat "$work/openbox-out.txt")"
+
+# Orca, speaking nothing aloud: its speech stays on but has no speech server to go to, so it
+# goes only to the debug log. (With speech turned off Orca still logs what it says of objects,
+# but drops its messages, such as a focused object's new name, unlogged.) The keys it would
+# echo are left out, so that the transcript holds what the program made it say. Orca will not
+# start beside another Orca of the same user, and one started with --replace ends every other,
+# though each serves a display of its own: this one runs in a process namespace of its own,
+# where it sees no other, under a process name that no other Orca looks for. Its debug log is
+# written line by line, so that what it says can be read as it says it.
 isolate=()
 unshare --pid --fork --mount-proc true 2>/dev/null && isolate=(unshare --pid --fork --mount-proc)
 orca_bin="$(command -v orca)"
-orca_python="$(sed -n '1s/^#! *//p' "$orca_bin")"  # the interpreter Orca's modules are for
-"${isolate[@]}" ${orca_python:-python3} -c '
+# The interpreter Orca's modules are for, with any options its first line gives it.
+read -ra orca_python <<<"$(sed -n '1s/^#! *//p' "$orca_bin")"
+[ ${#orca_python[@]} -gt 0 ] || orca_python=(python3)
+"${isolate[@]}" "${orca_python[@]}" -c '
 import sys
 source = open(sys.argv[1]).read()
 source = source.replace("setProcessName(\x27orca\x27)", "setProcessName(\x27orca-speech\x27)")
 source = source.replace("open(args.debug_file, \x27w\x27)", "open(args.debug_file, \x27w\x27, buffering=1)")
+quiet = "from orca import settings\n"
+if quiet not in source:
+    sys.exit("cannot keep this Orca from speaking aloud")
+source = source.replace(quiet, quiet + "settings.speechServerFactory = \x27none\x27\n"
+                        "settings.speechFactoryModules = []\n", 1)
 sys.argv = ["orca"] + sys.argv[2:]
 exec(compile(source, "orca", "exec"))' "$orca_bin" --debug --debug-file="$log" \
-  --disable=speech,braille,braille-monitor,key-echo,echo-by-character,echo-by-word \
+  --disable=braille,braille-monitor,key-echo,echo-by-character,echo-by-word \
   --user-prefs="$work/orca-prefs" >"$work/orca-out.txt" 2>&1 &
 pids+=($!)
 ready=""
@@ -101,7 +140,8 @@ sleep 1
 
 # The lines Orca spoke, from the log's line `from` on.
 spoken_since() {
-  tail -n +"$1" "$log" | sed -n "s/.*SPEECH OUTPUT: '\(.*\)' \?{.*}$/\1/p" | sed 's/^/  /'
+  tail -n +"$1" "$log" |
+    sed -n "s/.*SPEECH OUTPUT: '\(.*\)'\( voice=[a-z]*\)\? \?{.*}$/\1/p" | sed 's/^/  /'
 }
 lines_now() {
   wc -l <"$log"
@@ -118,45 +158,8 @@ settle() {
   done
 }
 
-# There is no window manager: as one would, the keyboard goes to a window of the program that
-# appears (unless the program gave it to another new one itself), and back to the one shown
-# before when the window that had it goes.
-shown=()
-follow_windows() {
-  [ -n "${program:-}" ] || return 0
-  local now=() w found newest=""
-  mapfile -t now < <(xdotool search --onlyvisible --pid "$program" 2>/dev/null || true)
-  for w in "${now[@]}"; do
-    found=0
-    for s in "${shown[@]}"; do [ "$s" = "$w" ] && found=1; done
-    [ "$found" = 0 ] && newest="$w"
-  done
-  local kept=()
-  for s in "${shown[@]}"; do
-    for w in "${now[@]}"; do [ "$s" = "$w" ] && kept+=("$s"); done
-  done
-  [ -n "$newest" ] && kept+=("$newest")
-  local focused focused_new=0 focused_shown=0
-  focused="$(xdotool getwindowfocus 2>/dev/null || true)"
-  for w in "${now[@]}"; do
-    [ "$w" = "$focused" ] || continue
-    focused_shown=1
-    found=0
-    for s in "${shown[@]}"; do [ "$s" = "$w" ] && found=1; done
-    [ "$found" = 0 ] && focused_new=1
-  done
-  shown=("${kept[@]}")
-  if [ -n "$newest" ] && [ "$focused_new" = 0 ]; then
-    xdotool windowfocus --sync "$newest" 2>/dev/null || true
-  elif [ "$focused_shown" = 0 ] && [ ${#shown[@]} -gt 0 ]; then
-    xdotool windowfocus --sync "${shown[-1]}" 2>/dev/null || true
-  fi
-}
-
 from="$(($(lines_now) + 1))"
 flush() {
-  settle
-  follow_windows
   settle
   spoken_since "$from" >>"$out"
   from="$(($(lines_now) + 1))"
@@ -195,13 +198,11 @@ while IFS= read -r line || [ -n "$line" ]; do
       ;;
     wait) sleep "$arg" ;;
     window)
-      # Windows that appeared meanwhile are taken note of first, so that they do not take the
-      # keyboard from the one chosen here.
-      settle
-      follow_windows
-      w="$(xdotool search --onlyvisible --pid "$program" --name "$arg" 2>/dev/null | head -1)"
+      w="$(xdotool search --all --onlyvisible --pid "$program" --name "$arg" 2>/dev/null | head -1)"
       [ -n "$w" ] || fail "no window titled '$arg'"
-      xdotool windowfocus --sync "$w"
+      # Asked of the window manager, as a taskbar asks it: it raises the window and gives
+      # it the keyboard.
+      xdotool windowactivate --sync "$w"
       flush
       ;;
     sh)

@@ -40,7 +40,8 @@ rerun_on_display() {
 # Usage: wait_for_window <pid> <tenths> [name]
 wait_for_window() {
   local pid="$1" tenths="$2" found="" search=(xdotool search --onlyvisible --pid "$1")
-  [ -n "${3:-}" ] && search+=(--name "$3")
+  # --all: a window of the process and of that name (xdotool takes either by default).
+  [ -n "${3:-}" ] && search+=(--all --name "$3")
   for _ in $(seq "$tenths"); do
     found="$("${search[@]}" 2>/dev/null | head -n 1 || true)"
     [ -n "$found" ] && break

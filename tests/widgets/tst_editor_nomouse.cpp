@@ -21,6 +21,24 @@ QString focusName() {
   return w ? w->objectName() : QString();
 }
 
+// What a screen reader reads of an editor when its text gets the keyboard: the window's title
+// and the text's name, as they stand at that moment.
+class FocusHeard : public QObject {
+ public:
+  explicit FocusHeard(TEditorForm* e) : editor_(e) { memo(e)->installEventFilter(this); }
+  QStringList heard;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn)
+      heard << editor_->windowHandle()->title() + " | " + memo(editor_)->accessibleName();
+    return false;
+  }
+
+ private:
+  TEditorForm* editor_;
+};
+
 }  // namespace
 
 class EditorNoMouseTest : public QObject {
@@ -30,6 +48,7 @@ class EditorNoMouseTest : public QObject {
   void tabReachesEveryControlInOrder();
   void titleAndF2Rename_data();
   void titleAndF2Rename();
+  void newNameIsThereAsTheKeyboardComesBack();
   void ctrlRRestoresAfterAsking();
   void windowKeysFromEveryControl_data();
   void windowKeysFromEveryControl();
@@ -80,6 +99,28 @@ void EditorNoMouseTest::titleAndF2Rename() {
   QCOMPARE(dialog->linen(), 7);
   QCOMPARE(dialog->findChild<QLineEdit*>("name")->text(), QStringLiteral("Pointers"));
   QCOMPARE(e->memoText(), QStringLiteral("text"));  // the key typed nothing
+}
+
+void EditorNoMouseTest::newNameIsThereAsTheKeyboardComesBack() {
+  Fixture f;
+  QByteArray names;
+  for (int i = 1; i <= 10; ++i) names += "topic " + QByteArray::number(i) + "\r\n";
+  writeBytes(QStringLiteral("./Data/Lg_Delphi/3/topics.txt"), names);
+  TEditorForm* e = activeEditor(f, QStringLiteral("text"));
+  QVERIFY(e);
+  press(e, Qt::Key_F2);
+  TTopicEdit* dialog = f.dialogs.TopicEdit.get();
+  QTRY_VERIFY(dialog->isActiveWindow());
+  auto* name = dialog->findChild<QLineEdit*>("name");
+  QTest::keyClicks(name, QStringLiteral("Generics"));
+  FocusHeard said(e);
+  QTest::keyClick(name, Qt::Key_Return);
+  QVERIFY(!dialog->isVisible());
+  // The desktop gives the keyboard back to the editor as the dialog goes; what is read then
+  // is the new name, not the old one that a later tick of the Check timer would replace.
+  e->activateWindow();
+  QTRY_VERIFY(!said.heard.isEmpty());
+  QCOMPARE(said.heard.first(), QStringLiteral("Generics - Quillnote | Generics"));
 }
 
 void EditorNoMouseTest::ctrlRRestoresAfterAsking() {
