@@ -34,10 +34,10 @@
 #include "bench/common.h"
 #include "dialogs/Dialogs.h"
 #include "editor/Editor_u.h"
-#include "store/bootstrap.h"
 #include "store/datatree.h"
 #include "store/settings.h"
 #include "store/topicfile.h"
+#include "support/maketree.h"
 #include "ui/application.h"
 #include "ui/platform.h"
 
@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
   QDir(root).removeRecursively();
   QDir().mkpath(root);
   QDir::setCurrent(root);
-  store::makeDataTree();
+  testing_support::makeDataTree();
   store::writeSettings(store::settingsPath(), store::EditorSettings{});
   writeTopics();
   // --prepare leaves the tree for runs of single children (under a profiler).
@@ -243,7 +243,7 @@ int main(int argc, char** argv) {
   for (const Topic& t : kTopics) {
     // The characters the memo must hold: the file's text as the store reads it.
     const qsizetype textChars =
-        store::loadTopic(store::topicPath(kLanguage, 1, t.slot)).value_or(QString()).size();
+        store::readTopic(store::topicPath(kLanguage, 1, t.slot)).text.size();
     std::fprintf(stderr, "%s: %lld characters\n", t.label, static_cast<long long>(textChars));
     // Per kind (editor, bare): open ms, key ms, resident kB, peak kB of each run.
     std::vector<double> figures[2][4];
