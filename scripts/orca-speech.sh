@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # What the Orca screen reader says while Quillnote is used from the keyboard: starts a virtual
-# X display with a window manager, a D-Bus session with the accessibility bus, Orca with its
-# speech off and its debug log on, and the program (accessibility always on) in an empty
-# folder; then plays the steps of a steps file with xdotool and writes, under each step, the
-# lines Orca would have spoken for it. A tool for checking by hand, not a test: nothing else
-# depends on Orca.
+# X display with a window manager, a D-Bus session with the accessibility bus, Orca with no
+# speech server (what it says goes only to its debug log), and the program (accessibility
+# always on) in an empty folder; then plays the steps of a steps file with xdotool and writes,
+# under each step, the lines Orca would have spoken for it. A tool for checking by hand, not a
+# test: nothing else depends on Orca.
 #
 # Usage: scripts/orca-speech.sh <path-to-quillnote> <steps-file> [<transcript>]
 #   (scripts/deps.sh a11y installs Orca, the accessibility bus and the window manager.)
