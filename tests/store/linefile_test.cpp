@@ -24,6 +24,7 @@ using store_test::entriesOf;
 using store_test::ioCodeOf;
 using store_test::ioCodeWithoutRoot;
 using testing_support::readBytes;
+using testing_support::u8;
 using testing_support::utf16;
 using testing_support::WorkDir;
 using testing_support::writeBytes;
@@ -35,10 +36,6 @@ struct ReaderCase {
   QByteArray bytes;
   QStringList lines;  // every line up to the end of the data
 };
-
-QString u8(const char* s) {
-  return QString::fromUtf8(s);
-}
 
 TEST(LineReader, SplitsLinesAndReadsEmptyPastTheEnd) {
   const std::vector<ReaderCase> cases = {

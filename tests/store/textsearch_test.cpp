@@ -27,15 +27,12 @@
 #include "support/workdir.h"
 
 using testing_support::crlf;
+using testing_support::u8;
 using testing_support::utf16;
 using testing_support::WorkDir;
 using testing_support::writeBytes;
 
 namespace {
-
-QString u8(const char* s) {
-  return QString::fromUtf8(s);
-}
 
 // A match as a line of text, for readable comparisons.
 QString shown(const store::TextMatch& m) {

@@ -19,14 +19,11 @@
 using store_test::ioCodeOf;
 using store_test::ioCodeWithoutRoot;
 using testing_support::readBytes;
+using testing_support::u8;
 using testing_support::WorkDir;
 using testing_support::writeBytes;
 
 namespace {
-
-QString u8(const char* s) {
-  return QString::fromUtf8(s);
-}
 
 struct DecodeCase {
   const char* name;

@@ -21,6 +21,10 @@ QByteArray crlf(const QList<QByteArray>& lines) {
   return out;
 }
 
+QString u8(const char* s) {
+  return QString::fromUtf8(s);
+}
+
 QByteArray utf16(const QString& text, bool littleEndian) {
   QByteArray out = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
   for (const QChar c : text) {

@@ -34,4 +34,7 @@ QByteArray crlf(const QList<QByteArray>& lines);
 // save "Unicode" text.
 QByteArray utf16(const QString& text, bool littleEndian = true);
 
+// The text of UTF-8 bytes written in a test's source (accents, signs beyond ASCII).
+QString u8(const char* s);
+
 }  // namespace testing_support

@@ -20,14 +20,11 @@
 
 using home_testing::Home;
 using testing_support::readBytes;
+using testing_support::u8;
 using testing_support::utf16;
 using testing_support::writeBytes;
 
 namespace {
-
-QString u8(const char* s) {
-  return QString::fromUtf8(s);
-}
 
 // `text` in Windows-1252, as the Windows program wrote it. Only characters that code page has
 // are used.
